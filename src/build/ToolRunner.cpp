@@ -25,6 +25,13 @@ ToolRunner::~ToolRunner() {
 qint64 ToolRunner::ProcessId() const { return process_ ? process_->processId() : 0; }
 
 void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
+    ToolProcess tool;
+    tool.arguments = SplitCommandLine(commandLine);
+    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
+    Start(tool, outputFile);
+}
+
+void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
     if (running_) return;
     cancelled_ = false;
     outcome_ = RunOutcome::NotStarted;
@@ -39,9 +46,8 @@ void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
     }
     output.close();
 
-    QStringList words = SplitCommandLine(commandLine);
-    if (words.isEmpty()) return Fail();
-    QString program = words.takeFirst();
+    QString program = tool.program;
+    if (program.isEmpty()) return Fail();
     if (!program.contains(QLatin1Char('/'))) {
         program = QStandardPaths::findExecutable(program);
         if (program.isEmpty()) return Fail();
@@ -50,7 +56,16 @@ void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
     if (process_) process_->disconnect(this);
     process_ = std::make_unique<QProcess>();
     process_->setProgram(program);
-    process_->setArguments(words);
+    process_->setArguments(tool.arguments);
+    if (!tool.workingDirectory.isEmpty()) process_->setWorkingDirectory(tool.workingDirectory);
+    if (!tool.environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : tool.environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process_->setProcessEnvironment(env);
+    }
     process_->setInputChannelMode(QProcess::ForwardedInputChannel);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(outputFile, QIODevice::Truncate);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QProcess;
@@ -14,6 +15,14 @@ enum class RunOutcome {
     NotStarted,        // the program could not be started
     Cancelled,         // the tool was started and then stopped by Cancel
     OutputNotCreated,  // the output file could not be created, so nothing was started
+};
+
+// One program to start, from an argument list that is never split again.
+struct ToolProcess {
+    QString program;  // a path, or a bare name looked up on PATH
+    QStringList arguments;
+    QStringList environment;    // "NAME=value" entries added to Velmora's own environment
+    QString workingDirectory;   // empty: Velmora's current directory
 };
 
 class ToolRunner : public QObject {
@@ -29,6 +38,8 @@ public:
     // input and standard error. Exactly one of finished() or failedToStart()
     // follows, possibly before Start returns. Ignored while a tool runs.
     void Start(const QString& commandLine, const QString& outputFile);
+    // The same for a program and its arguments as they stand.
+    void Start(const ToolProcess& tool, const QString& outputFile);
     // Asks a running tool to terminate, and kills it when it has not ended
     // after the grace period. finished() follows once it has ended.
     void Cancel();
