@@ -10,12 +10,18 @@
 
 #include "platform/Paths.h"
 
-PosixSystem::PosixSystem(QString executableDirectory)
-    : executableDirectory_(std::move(executableDirectory)) {}
+PosixSystem::PosixSystem(QString executableDirectory, QString helpDirectory)
+    : executableDirectory_(std::move(executableDirectory)),
+      helpDirectory_(std::move(helpDirectory)) {}
 
 QString PosixSystem::ExecutableDirectory() const {
     if (!executableDirectory_.isEmpty()) return Paths::WithTrailingSeparator(executableDirectory_);
     return Paths::WithTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString PosixSystem::HelpDirectory() const {
+    if (!helpDirectory_.isEmpty()) return helpDirectory_;
+    return System::HelpDirectory();
 }
 
 QString PosixSystem::CurrentDirectory() const { return QDir::currentPath(); }

@@ -4,10 +4,13 @@
 // System on Linux and other POSIX systems.
 class PosixSystem : public System {
 public:
-    // An empty `executableDirectory` means the directory of the running program.
-    explicit PosixSystem(QString executableDirectory = QString());
+    // An empty `executableDirectory` means the directory of the running program;
+    // an empty `helpDirectory` means "Help" in the executable's directory.
+    explicit PosixSystem(QString executableDirectory = QString(),
+                         QString helpDirectory = QString());
 
     QString ExecutableDirectory() const override;
+    QString HelpDirectory() const override;
     QString CurrentDirectory() const override;
     bool SetCurrentDirectory(const QString& dir) override;
     QStringList FindFiles(const QString& mask) const override;
@@ -17,6 +20,7 @@ public:
 
 private:
     QString executableDirectory_;
+    QString helpDirectory_;
 };
 
 // Splits a command line into words by the Windows rules: blanks separate,

@@ -9,6 +9,9 @@ public:
     virtual ~System() = default;
     // The directory of Velmora's executable, ending in '/'.
     virtual QString ExecutableDirectory() const = 0;
+    // The directory holding the help page, without a trailing '/'. It lies
+    // beside the executable unless Velmora is installed.
+    virtual QString HelpDirectory() const { return ExecutableDirectory() + QStringLiteral("Help"); }
     virtual QString CurrentDirectory() const = 0;
     virtual bool SetCurrentDirectory(const QString& dir) = 0;
     // Bare names of the entries (files and directories) in `mask`'s directory

@@ -24,6 +24,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
+#include "platform/Workspace.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -689,7 +690,8 @@ bool TForm1::event(QEvent* e) {
 }
 
 int RunVelmora(QApplication& app) {
-    PosixSystem system;
+    const Workspace workspace = ThisProgramsWorkspace();
+    PosixSystem system(workspace.directory, workspace.HelpDirectory());
     QtDialogs dialogs;
     TForm1 form1(dialogs, system);
     dialogs.SetParent(&form1);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "shell/TForm1.h"
 
@@ -6,5 +7,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    // The installed desktop entry and icon; a portable folder has neither.
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
     return RunVelmora(app);
 }
