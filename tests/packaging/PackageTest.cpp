@@ -105,10 +105,16 @@ void ExpectControlFieldsNameTheRuntimePackages(const QString& deb) {
     EXPECT_FALSE(depends.contains(L("wine")));
     EXPECT_EQ(PackageNames(f.value(L("Suggests"))), QStringList({L("wine")}));
     // Every named package must be one Debian knows, or dpkg -i could never succeed.
-    for (const QString& name : depends) {
-        const Result known = RunTool(L("apt-cache"), {L("show"), L("--no-all-versions"), name});
-        EXPECT_EQ(known.exitCode, 0) << name.toStdString();
-    }
+    // One query for all of them: apt-cache is slow to start.
+    const Result known = RunTool(L("apt-cache"), QStringList{L("show"), L("--no-all-versions")} +
+                                                     depends + QStringList{L("wine")});
+    QStringList found;
+    for (const auto& m : QRegularExpression(QStringLiteral("^Package: (\\S+)$"),
+                                            QRegularExpression::MultilineOption)
+                             .globalMatch(known.output))
+        found << m.captured(1);
+    for (const QString& name : depends + QStringList{L("wine")})
+        EXPECT_TRUE(found.contains(name)) << name.toStdString() << " unknown to apt";
 }
 
 void ExpectTheProgramItsSharedDataTheMenuEntryAndTheIcons(const QString& deb) {
