@@ -40,7 +40,7 @@ public:
     QString MessageFileName() const;
     // Runs one tool with its output in the message file, behind a progress box
     // that can cancel it. Started means Finished or Cancelled.
-    RunOutcome RunCaptured(const QString& commandLine, const QString& label);
+    RunOutcome RunCaptured(const ToolProcess& tool, const QString& label);
     // Both return false when the build did not run to its end: cancelled, a
     // tool that could not be started, or a file that could not be written.
     // Run and Debug then start nothing.

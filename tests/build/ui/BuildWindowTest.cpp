@@ -43,12 +43,17 @@ constexpr int kGiveUpMs = 30000;
 class RecordingSystem : public PosixSystem {
 public:
     using PosixSystem::PosixSystem;
-    bool StartDetached(const QString& commandLine) override {
+    using PosixSystem::StartDetached;
+    // Recorded as the program and its arguments joined by blanks.
+    bool StartDetached(const QString& program, const QStringList& arguments) override {
+        const QString commandLine = (QStringList{program} + arguments).join(QLatin1Char(' '));
         started << commandLine;
+        startedArguments << (QStringList{program} + arguments);
         if (refused.contains(commandLine)) return false;
         if (pretended.contains(commandLine)) return true;
-        return PosixSystem::StartDetached(commandLine);
+        return PosixSystem::StartDetached(program, arguments);
     }
+    QList<QStringList> startedArguments;
     QStringList started;
     QStringList refused;
     QStringList pretended;
@@ -539,6 +544,49 @@ TEST_F(BuildWindowTest, CancelOfCompileUnitNamesTheOneUnit) {
     EXPECT_EQ(label, Q("Assembling b.asm (1 of 1)"));
     EXPECT_EQ(ToolsRun(tools), QStringList{Q("tasm.exe")});
     EXPECT_EQ(ChildProcesses(), QList<qint64>());
+}
+
+// Velmora installed, the tools kept and the project saved in folders whose
+// names hold blanks: every program gets its paths whole.
+class BlankPathsTest : public BuildWindowTest {
+protected:
+    BlankPathsTest() {
+        installDir = work.MakeDir(Q("Velmora install/"));
+        recorder = new RecordingSystem(installDir);
+        system.reset(recorder);
+        tools = work.MakeDir(Q("tasm tools/"));
+        proj = work.MakeDir(Q("my projects/"));
+    }
+    QString installDir;
+};
+
+TEST_F(BlankPathsTest, MakeRunAndDebugGetEveryPathWhole) {
+    StartWithTools();
+    form->Settings().SetDebuggerIndex(0);
+    form->Settings().Button1Click();
+    UnitWith("  nop\r\n");
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("my prog.asm"), Q("util.asm")}, "my project.vpj");
+    PressOnEditor(Qt::Key_F9);
+
+    EXPECT_EQ(ToolsRun(tools), (QStringList{Q("tasm.exe"), Q("tasm.exe"), Q("tlink.exe")}));
+    EXPECT_EQ(Lines(), QStringList());
+    EXPECT_EQ(TempDir::Read(installDir + Q("Tlink.rsp")),
+              "-Tde \"my prog.obj\" +\r\nutil.obj\r\n\"my project\" -Tde \r\n");
+    EXPECT_TRUE(QFile::exists(proj + Q("my prog.obj")));
+    EXPECT_TRUE(QFile::exists(proj + Q("my project.exe")));
+    // Run starts the program by its path, as one word.
+    ASSERT_EQ(recorder->startedArguments, QList<QStringList>{{proj + Q("my project.exe")}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().contains(Q("== run ") + proj + Q("my project.exe\n")); }, kGiveUpMs));
+
+    PressOnEditor(Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_EQ(recorder->startedArguments.size(), 2);
+    EXPECT_EQ(recorder->startedArguments[1],
+              (QStringList{tools + Q("/td.exe"), proj + Q("my project.exe")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().contains(Q("== td.exe\nargs: ") + proj + Q("my project.exe\n")); },
+        kGiveUpMs));
 }
 
 TEST_F(BuildWindowTest, DosShellNamesTheTerminalsItTried) {
