@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "build/ProcessGroups.h"
 #include "build/ui/BuildDriver.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
@@ -587,6 +588,48 @@ TEST_F(BlankPathsTest, MakeRunAndDebugGetEveryPathWhole) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Log().contains(Q("== td.exe\nargs: ") + proj + Q("my project.exe\n")); },
         kGiveUpMs));
+}
+
+TEST_F(BuildWindowTest, RunTwiceStartsTwoCopies) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    PressOnEditor(Qt::Key_F9);
+    PressOnEditor(Qt::Key_F9);
+    EXPECT_EQ(recorder->started, (QStringList{proj + Q("hello.exe"), proj + Q("hello.exe")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().count(Q("== run ") + proj + Q("hello.exe\n")) == 2; }, kGiveUpMs));
+}
+
+TEST_F(BuildWindowTest, ClosingTheWindowDuringABuildEndsTheToolWithItsChildThenAsks) {
+    // The assembler is a wrapper script whose own child would outlive it.
+    const QString pids = work.File(Q("pids"));
+    ASSERT_TRUE(QFile::remove(tools + Q("tasm.exe")));
+    work.Write(Q("tools/tasm.exe"), "#!/bin/sh\nsleep 300 &\necho \"$$ $!\" > '" +
+                                        QFile::encodeName(pids) + "'\nwait\n");
+    QFile::setPermissions(tools + Q("tasm.exe"), QFile::ReadOwner | QFile::ExeOwner);
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    QList<qint64> started;
+    WhenProgressShown([&](QWidget*) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pids); }, kGiveUpMs));
+        for (const QByteArray& w : TempDir::Read(pids).simplified().split(' '))
+            started << w.toLongLong();
+        dialogs.Box(MsgAnswer::No, Q("Save changes to project?"));
+        form->close();
+    });
+    PressOnEditor(Qt::Key_F9, Qt::ControlModifier);
+
+    ASSERT_EQ(started.size(), 2);
+    for (qint64 pid : started) {
+        EXPECT_FALSE(ProcessGroups::ProcessAlive(static_cast<pid_t>(pid))) << pid;
+        if (ProcessGroups::ProcessAlive(static_cast<pid_t>(pid)))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    EXPECT_EQ(ToolsRun(tools), QStringList());  // the linker never ran
+    EXPECT_TRUE(WaitUntil([&] { return !form->isVisible(); }));
+    EXPECT_EQ(dialogs.shown().back().text, Q("Save changes to project?"));
 }
 
 TEST_F(BuildWindowTest, DosShellNamesTheTerminalsItTried) {
