@@ -1,5 +1,7 @@
 #include "platform/PosixSystem.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -49,11 +51,22 @@ QString PosixSystem::ShortPath(const QString& path) const {
     return path;
 }
 
-bool PosixSystem::StartDetached(const QString& commandLine) {
+bool System::StartDetached(const QString& commandLine) {
     QStringList words = SplitCommandLine(commandLine);
     if (words.isEmpty()) return false;
     const QString program = words.takeFirst();
-    return QProcess::startDetached(program, words);
+    return StartDetached(program, words);
+}
+
+bool PosixSystem::StartDetached(const QString& program, const QStringList& arguments) {
+    if (program.isEmpty()) return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // A session of its own keeps the program out of Velmora's process group, so
+    // a Ctrl+C in Velmora's terminal or the end of Velmora does not reach it.
+    process.setChildProcessModifier([] { ::setsid(); });
+    return process.startDetached();
 }
 
 bool PosixSystem::OpenDocument(const QString& document, const QString& workingDir) {

@@ -15,7 +15,8 @@ public:
     bool SetCurrentDirectory(const QString& dir) override;
     QStringList FindFiles(const QString& mask) const override;
     QString ShortPath(const QString& path) const override;
-    bool StartDetached(const QString& commandLine) override;
+    using System::StartDetached;
+    bool StartDetached(const QString& program, const QStringList& arguments) override;
     bool OpenDocument(const QString& document, const QString& workingDir) override;
 
 private:

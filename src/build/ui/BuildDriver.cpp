@@ -38,19 +38,23 @@ QString BuildDriver::MessageFileName() const {
     return system_.ExecutableDirectory() + QStringLiteral("Velmora.msg");
 }
 
-namespace {
-
-// Holds a flag up for the length of a command, however the command ends.
+// Holds the busy flag up for the length of a command, however the command
+// ends, and says when it is down again.
 class BusyScope {
 public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
+    explicit BusyScope(BuildDriver& driver) : driver_(driver) { driver_.busy_ = true; }
+    ~BusyScope() {
+        driver_.busy_ = false;
+        emit driver_.idle();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    bool& busy_;
+    BuildDriver& driver_;
 };
+
+namespace {
 
 QByteArray ReadMessageFile(const QString& path) {
     QByteArray bytes;
@@ -60,12 +64,18 @@ QByteArray ReadMessageFile(const QString& path) {
 
 }  // namespace
 
-RunOutcome BuildDriver::RunCaptured(const QString& commandLine, const QString& label) {
+RunOutcome BuildDriver::RunCaptured(const ToolProcess& tool, const QString& label) {
     ToolProgressDialog progress(label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
-    const RunOutcome outcome = progress.Run(commandLine, MessageFileName());
+    progress_ = &progress;
+    const RunOutcome outcome = progress.Run(tool, MessageFileName());
+    progress_ = nullptr;
     outputError_ = progress.OutputError();
     return outcome;
+}
+
+void BuildDriver::CancelBuild() {
+    if (progress_ != nullptr) progress_->Cancel();
 }
 
 bool BuildDriver::ReportFileError(const FileWriteError& error) {
@@ -81,14 +91,14 @@ bool BuildDriver::Assemble(int unitIndex, int ordinal, int count) {
     if (!WriteAssemblerResponse(system_, project_.Options(), unit->FileName, &writeError)) {
         return ReportFileError(writeError);
     }
-    const QString command =
-        AssemblerCommand(AssemblerPath(hooks_.toolsDirectory(), project_.Options()),
-                         ShortExecutableDirectory(system_));
+    ToolProcess assembler;
+    assembler.program = AssemblerPath(hooks_.toolsDirectory(), project_.Options());
+    assembler.arguments = AssemblerArguments(ShortExecutableDirectory(system_));
     const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
                               .arg(Paths::FileNamePart(unit->FileName))
                               .arg(ordinal)
                               .arg(count);
-    switch (RunCaptured(command, label)) {
+    switch (RunCaptured(assembler, label)) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
@@ -132,11 +142,12 @@ bool BuildDriver::Link() {
     }
     if (!written) return ReportFileError(writeError);
 
-    const QString command = LinkerCommand(LinkerPath(hooks_.toolsDirectory(), project_.Options()),
-                                          inputs.shortExeDir, Flags);
+    ToolProcess linker;
+    linker.program = LinkerPath(hooks_.toolsDirectory(), project_.Options());
+    linker.arguments = LinkerArguments(inputs.shortExeDir, Flags);
     const QString label =
         QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
-    switch (RunCaptured(command, label)) {
+    switch (RunCaptured(linker, label)) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
@@ -191,7 +202,7 @@ void BuildDriver::ShowBuildMessages() {
 
 void BuildDriver::ProgMakeClick() {
     if (busy_) return;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!project_.SaveAll()) return;
     MakeProject();
     ShowBuildMessages();
@@ -200,7 +211,7 @@ void BuildDriver::ProgMakeClick() {
 void BuildDriver::CompileUnit1Click() {
     // Without a current unit there is nothing to compile.
     if (busy_ || units_.CurrentUnit() < 0) return;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!units_.SaveUnit()) return;
     CompileCurrentUnit();
     ShowBuildMessages();
@@ -208,7 +219,7 @@ void BuildDriver::CompileUnit1Click() {
 
 bool BuildDriver::BuildForRun() {
     if (busy_) return false;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!project_.SaveAll()) return false;
     const bool completed = MakeProject();
     ShowBuildMessages();
@@ -218,17 +229,18 @@ bool BuildDriver::BuildForRun() {
 
 void BuildDriver::ProgRunClick() {
     if (!BuildForRun()) return;
-    if (!system_.StartDetached(RunCommandLine(project_.ProjectFileName, project_.Options()))) {
+    const ToolProcess run = RunProcess(project_.ProjectFileName, project_.Options());
+    if (!system_.StartDetached(run.program, run.arguments)) {
         dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
     }
 }
 
 void BuildDriver::ProgDebugClick() {
     if (!BuildForRun()) return;
-    const std::optional<QString> command =
-        DebugCommandLine(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
-    if (!command) return;
-    if (!system_.StartDetached(*command)) {
+    const std::optional<ToolProcess> debug =
+        DebugProcess(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
+    if (!debug) return;
+    if (!system_.StartDetached(debug->program, debug->arguments)) {
         dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
     }
 }
@@ -238,7 +250,7 @@ void BuildDriver::DosShell1Click() {
     // user's shell in the current directory.
     const char* const terminals[] = {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"};
     for (const char* terminal : terminals) {
-        if (system_.StartDetached(QString::fromLatin1(terminal))) return;
+        if (system_.StartDetached(QString::fromLatin1(terminal), {})) return;
     }
     dialogs_.MessageBox(
         QStringLiteral("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."),

@@ -16,6 +16,7 @@ class QListWidget;
 class QWidget;
 class System;
 class TConfigDataList;
+class ToolProgressDialog;
 class UnitManager;
 
 // What the driver needs from the main window.
@@ -40,7 +41,7 @@ public:
     QString MessageFileName() const;
     // Runs one tool with its output in the message file, behind a progress box
     // that can cancel it. Started means Finished or Cancelled.
-    RunOutcome RunCaptured(const QString& commandLine, const QString& label);
+    RunOutcome RunCaptured(const ToolProcess& tool, const QString& label);
     // Both return false when the build did not run to its end: cancelled, a
     // tool that could not be started, or a file that could not be written.
     // Run and Debug then start nothing.
@@ -61,11 +62,22 @@ public:
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
 
+    // Whether a build, Run or Debug command is under way.
+    bool IsBusy() const { return busy_; }
+    // Cancels the tool now running, as the progress box's Cancel does; the
+    // command then ends. Nothing when no tool runs.
+    void CancelBuild();
+
+signals:
+    // A build, Run or Debug command has ended.
+    void idle();
+
 private:
     bool Assemble(int unitIndex, int ordinal, int count);
     bool Link();
     bool BuildForRun();
     bool ReportFileError(const FileWriteError& error);
+    friend class BusyScope;
 
     UnitManager& units_;
     ProjectManager& project_;
@@ -77,4 +89,5 @@ private:
     BuildHooks hooks_;
     QString outputError_;  // why the message file could not be created
     bool busy_ = false;
+    ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
 };

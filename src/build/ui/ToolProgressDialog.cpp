@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/PosixSystem.h"
+
 ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ToolProgress"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -35,6 +37,13 @@ ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : 
 }
 
 RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& outputFile) {
+    ToolProcess tool;
+    tool.arguments = SplitCommandLine(commandLine);
+    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
+    return Run(tool, outputFile);
+}
+
+RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outputFile) {
     QEventLoop loop;
     bool done = false;
     const auto end = [&] {
@@ -45,7 +54,7 @@ RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& ou
     connect(&runner_, &ToolRunner::failedToStart, &loop, end);
     cancelButton_->setEnabled(true);
 
-    runner_.Start(commandLine, outputFile);
+    runner_.Start(tool, outputFile);
     if (!done) {
         // Most tools end within moments; showing the box only after a short
         // delay spares the user a flicker per unit. Meanwhile user input is

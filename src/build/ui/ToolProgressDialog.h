@@ -20,6 +20,8 @@ public:
     // than the show delay; until then user input waits in the queue, so no
     // other command can start either way.
     RunOutcome Run(const QString& commandLine, const QString& outputFile);
+    // The same for a program and its arguments as they stand.
+    RunOutcome Run(const ToolProcess& tool, const QString& outputFile);
 
     void SetShowDelay(int milliseconds) { showDelayMs_ = milliseconds; }
     void SetKillGracePeriod(int milliseconds) { runner_.SetKillGracePeriod(milliseconds); }
