@@ -8,13 +8,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
-<<<<<<< HEAD
     // The installed desktop entry and icon; a portable folder has neither.
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
-=======
     // A tool must not outlive a Velmora ended by a signal.
     ProcessGroups::InstallTerminationHandlers();
->>>>>>> proc
     return RunVelmora(app);
 }
