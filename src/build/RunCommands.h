@@ -23,3 +23,12 @@ QString RunCommandLine(const QString& projectFileName, const TProjectOptions& op
 std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
                                         const QString& shortProjectFileName,
                                         const TProjectOptions& options);
+
+// The debugger stored in the configuration: the tools directory and the file
+// name of the chosen debugger. None when either key is missing or the index
+// names no debugger.
+struct DebuggerChoice {
+    QString directory;
+    QString fileName;  // "td.exe", "tdw.exe" or "td32.exe"
+};
+std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList);

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/PosixSystem.h"
+
 ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ToolProgress"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -35,17 +37,32 @@ ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : 
 }
 
 RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& outputFile) {
+    ToolProcess tool;
+    tool.arguments = SplitCommandLine(commandLine);
+    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
+    return Run(tool, outputFile);
+}
+
+RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outputFile) {
     QEventLoop loop;
     bool done = false;
     const auto end = [&] {
         done = true;
         loop.quit();
     };
-    connect(&runner_, &ToolRunner::finished, &loop, end);
-    connect(&runner_, &ToolRunner::failedToStart, &loop, end);
+    const QMetaObject::Connection finished = connect(&runner_, &ToolRunner::finished, &loop, end);
+    const QMetaObject::Connection failed =
+        connect(&runner_, &ToolRunner::failedToStart, &loop, end);
     cancelButton_->setEnabled(true);
+    QTimer pollTimer;
+    if (poll_) {
+        connect(&pollTimer, &QTimer::timeout, this, [this] {
+            if (runner_.IsRunning()) poll_();
+        });
+        pollTimer.start(pollMs_);
+    }
 
-    runner_.Start(commandLine, outputFile);
+    runner_.Start(tool, outputFile);
     if (!done) {
         // Most tools end within moments; showing the box only after a short
         // delay spares the user a flicker per unit. Meanwhile user input is
@@ -63,8 +80,17 @@ RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& ou
         loop.exec();
         hide();
     }
+    disconnect(finished);
+    disconnect(failed);
     return runner_.Outcome();
 }
+
+void ToolProgressDialog::SetPoll(int milliseconds, std::function<void()> poll) {
+    pollMs_ = milliseconds;
+    poll_ = std::move(poll);
+}
+
+void ToolProgressDialog::SetLabel(const QString& label) { label_->setText(label); }
 
 void ToolProgressDialog::Cancel() {
     if (!runner_.IsRunning()) return;

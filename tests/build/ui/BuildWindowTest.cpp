@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
@@ -541,10 +542,13 @@ TEST_F(BuildWindowTest, CancelOfCompileUnitNamesTheOneUnit) {
     EXPECT_EQ(ChildProcesses(), QList<qint64>());
 }
 
-TEST_F(BuildWindowTest, DosShellNamesTheTerminalsItTried) {
+TEST_F(BuildWindowTest, DosShellWithNativeToolsNamesTheTerminalsItTried) {
     const QStringList terminals = {Q("x-terminal-emulator"), Q("xterm"), Q("gnome-terminal"),
                                    Q("konsole")};
     Start();
+    ToolHostSettings native;
+    native.mode = ToolMode::Native;
+    native.ToConfig(form->ConfigList);
     recorder->refused = terminals;
     dialogs.Box(MsgAnswer::Cancel,
                 Q("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."));

@@ -1,0 +1,324 @@
+// Make, Compile Unit and Run with DOS tools under a headless DOSBox: the
+// stand-in assembler and linker are real DOS programs, assembled from
+// tests/fixtures/dos with nasm when the tests start.
+#include <signal.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include "build/DosBoxRun.h"
+#include "build/ToolHosts.h"
+#include "build/ui/BuildDriver.h"
+#include "project/ProjectOptions.h"
+#include "project/ui/ProjectManager.h"
+#include "shell/TForm3.h"
+#include "support/FakeToolchain.h"
+#include "support/WindowFixture.h"
+#include "units/ui/TUnit.h"
+#include "units/ui/UnitManager.h"
+
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString Q(const char* text) { return QString::fromLatin1(text); }
+
+constexpr int kGiveUpMs = 30000;
+
+// Assembles one stand-in with nasm; the output is empty on failure.
+QByteArray Assemble(const QString& source, const QString& outDir, const QString& outName) {
+    const QString nasm = QStandardPaths::findExecutable(Q("nasm"));
+    if (nasm.isEmpty()) return {};
+    const QString fixtures = Q(VELMORA_FIXTURES_DIR "/dos/");
+    QProcess p;
+    p.start(nasm, {Q("-f"), Q("bin"), Q("-I") + fixtures, Q("-I") + outDir, Q("-o"),
+                   outDir + outName, fixtures + source});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return TempDir::Read(outDir + outName);
+}
+
+class DosBoxBuildTest : public WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        standIns_ = new TempDir;
+        const QString dir = standIns_->path();
+        Assemble(Q("prog.asm"), dir, Q("prog.bin"));
+        tasm_ = new QByteArray(Assemble(Q("tasm.asm"), dir, Q("TASM.EXE")));
+        tlink_ = new QByteArray(Assemble(Q("tlink.asm"), dir, Q("TLINK.EXE")));
+    }
+    static void TearDownTestSuite() {
+        delete tasm_;
+        delete tlink_;
+        delete standIns_;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(QStandardPaths::findExecutable(Q("nasm")).isEmpty())
+            << "nasm is needed (scripts/install-deps installs it)";
+        ASSERT_FALSE(QStandardPaths::findExecutable(Q("dosbox")).isEmpty())
+            << "dosbox is needed (scripts/install-deps installs it)";
+        ASSERT_FALSE(tasm_->isEmpty());
+        ASSERT_FALSE(tlink_->isEmpty());
+        work.Write(Q("tools/TASM.EXE"), *tasm_);
+        work.Write(Q("tools/TLINK.EXE"), *tlink_);
+        // Counts the DOSBox starts, then becomes DOSBox itself.
+        const QString wrapper = work.Write(
+            Q("dosbox-counting"),
+            (Q("#!/bin/sh\necho start >>'") + work.path() + Q("dosbox-starts.log'\nexec ") +
+             QStandardPaths::findExecutable(Q("dosbox")) + Q(" \"$@\"\n"))
+                .toUtf8());
+        QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        settings.dosBoxProgram = wrapper;
+        settings.keepDosWindowOpen = false;
+    }
+    void TearDown() override {
+        EXPECT_EQ(KillChildProcesses(), 0) << "a child process was left running";
+    }
+
+    void StartWithTools() {
+        Start();
+        settings.ToConfig(form->ConfigList);
+        form->Settings().SetToolsDirectory(tools);
+        form->Build().progressShowDelay = 0;
+    }
+    TUnit* UnitWith(const QByteArray& text) {
+        if (given_++ > 0) Trigger("NewUnit1");
+        TUnit* unit = form->Units().Current();
+        unit->SetText(text);
+        return unit;
+    }
+    void AnswerSaves(const QStringList& unitNames) {
+        for (const QString& name : unitNames) dialogs.Save(proj + name);
+        dialogs.Save(proj + Q("hello.vpj"));
+    }
+    QListWidget* List() const { return Find<QListWidget>("MessageList"); }
+    QStringList Lines() const {
+        QStringList lines;
+        for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
+        return lines;
+    }
+    int DosBoxStarts() const {
+        return static_cast<int>(TempDir::Read(work.path() + Q("dosbox-starts.log")).count("start"));
+    }
+    QByteArray ExeFile(const char* name) const { return TempDir::Read(exe.File(Q(name))); }
+    // Whether `dir` holds a file named `name` in any letter case.
+    static bool HasFile(const QString& dir, const QString& name) {
+        return !QDir(dir).entryList({name}, QDir::Files).isEmpty();
+    }
+    void DoubleClick(QListWidgetItem* item) const {
+        const QPoint at = List()->visualItemRect(item).center();
+        QWidget* viewport = List()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // Runs `act` on the progress box once it shows; kills DOSBox should the
+    // build not end afterwards, so that the test fails instead of hanging.
+    void WhenProgressShown(std::function<bool(QWidget*)> act) {
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the build did not end";
+            for (qint64 pid : ChildProcesses()) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        });
+        guard_.start(kGiveUpMs);
+        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != Q("ToolProgress")) return;
+            if (act(modal)) poll_.stop();
+        });
+        poll_.start(10);
+    }
+
+    static inline TempDir* standIns_ = nullptr;
+    static inline QByteArray* tasm_ = nullptr;
+    static inline QByteArray* tlink_ = nullptr;
+    TempDir work;
+    QString tools = work.MakeDir(Q("tools/"));
+    QString proj = work.MakeDir(Q("proj/"));
+    ToolHostSettings settings;
+
+private:
+    int given_ = 0;
+    QTimer poll_;
+    QTimer guard_;
+};
+
+TEST_F(DosBoxBuildTest, MakeOfTwoUnitsRunsBothAssembliesAndTheLinkInOneDosBox) {
+    StartWithTools();
+    UnitWith("start:\r\n  jmp FOO ;!error Undefined symbol: FOO\r\n");
+    UnitWith("  nop ;!warning Reserved word\r\n");
+    AnswerSaves({Q("a.asm"), Q("b.asm")});
+    Trigger("Make1");
+
+    EXPECT_EQ(Lines(), (QStringList{Q("**Error** P:\\A.ASM(2) Undefined symbol: FOO"),
+                                    Q("*Warning* P:\\B.ASM(1) Reserved word"),
+                                    Q("Fatal: Unable to open file 'A.obj'")}));
+    EXPECT_EQ(DosBoxStarts(), 1);
+    EXPECT_TRUE(HasFile(proj, Q("B.OBJ")));
+    EXPECT_FALSE(HasFile(proj, Q("A.OBJ")));
+    // The response files hold DOS paths, and end as the last step left them.
+    EXPECT_EQ(ExeFile("Tasm.rsp"), "/r /s /w1 /mu /zi /os /t /m\r\nP:\\B.ASM\r\n");
+    EXPECT_EQ(ExeFile("Tlink.rsp"), "-Tde A.obj +\r\nB.obj\r\nhello -Tde \r\n");
+    EXPECT_TRUE(ExeFile("Velmora.msg").startsWith("Turbo Link stand-in"));
+    EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(proj).canonicalPath());
+}
+
+TEST_F(DosBoxBuildTest, ALongNamedUnitBuildsThroughItsAliasAndItsMessageLeadsBack) {
+    StartWithTools();
+    TUnit* unit = UnitWith("start:\r\n  nop ;!warning Check this\r\n  ret\r\n");
+    AnswerSaves({Q("hello_world.asm")});
+    Trigger("Make1");
+
+    ASSERT_EQ(Lines(), QStringList{Q("*Warning* S:\\HELLO_~1.ASM(2) Check this")});
+    EXPECT_TRUE(HasFile(proj, Q("HELLO_~1.OBJ")));
+    EXPECT_TRUE(HasFile(proj, Q("HELLO.EXE")));
+    EXPECT_EQ(ExeFile("Tlink.rsp"), "-Tde HELLO_~1.obj\r\nhello -Tde \r\n");
+
+    unit->SetSelection(0, 0);
+    List()->setFocus();
+    DoubleClick(List()->item(0));
+    EXPECT_EQ(unit->Text().mid(unit->SelStart(), unit->SelLength()), "  nop ;!warning Check this");
+}
+
+TEST_F(DosBoxBuildTest, CompileUnitAssemblesOnlyTheCurrentUnit) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    UnitWith("  nop ;!warning Only me\r\n");
+    AnswerSaves({Q("a.asm"), Q("b.asm")});
+    Trigger("SaveAll1");
+    Trigger("CompileUnit1");
+
+    EXPECT_EQ(Lines(), QStringList{Q("*Warning* P:\\B.ASM(1) Only me")});
+    EXPECT_EQ(DosBoxStarts(), 1);
+    EXPECT_TRUE(HasFile(proj, Q("B.OBJ")));
+    EXPECT_FALSE(HasFile(proj, Q("A.OBJ")));
+    EXPECT_TRUE(ExeFile("Velmora.msg").startsWith("Turbo Assembler stand-in"));
+}
+
+TEST_F(DosBoxBuildTest, EightyKilobytesOfOutputArriveByteForByte) {
+    StartWithTools();
+    UnitWith("  nop ;!flood 2400\r\n");
+    AnswerSaves({Q("big.asm")});
+    Trigger("SaveAll1");
+    Trigger("CompileUnit1");
+
+    QByteArray expected =
+        "Turbo Assembler stand-in  Version 4.1\r\nAssembling file:   P:\\BIG.ASM\r\n";
+    QStringList lines;
+    for (int k = 1; k <= 2400; ++k) {
+        const QByteArray line = "**Error** P:\\BIG.ASM(1) Flood " + QByteArray::number(k);
+        expected += line + "\r\n";
+        lines << QString::fromLatin1(line);
+    }
+    expected += "Error messages:    1\r\n";
+    ASSERT_GE(expected.size(), 80 * 1024);
+    EXPECT_TRUE(ExeFile("Velmora.msg") == expected);
+    EXPECT_EQ(Lines(), lines);
+}
+
+TEST_F(DosBoxBuildTest, CancelEndsDosBoxAndKeepsTheLinesSoFar) {
+    StartWithTools();
+    UnitWith("  nop ;!warning Before\r\n");
+    UnitWith("  nop ;!warning Printed first\r\n  nop ;!hang\r\n");
+    AnswerSaves({Q("a.asm"), Q("b.asm")});
+    QString label;
+    WhenProgressShown([&](QWidget* box) {
+        label = box->findChild<QLabel*>(Q("ToolProgressLabel"))->text();
+        if (label != Q("Assembling b.asm (2 of 2)")) return false;
+        QTest::mouseClick(box->findChild<QPushButton*>(Q("ToolProgressCancel")), Qt::LeftButton);
+        return true;
+    });
+    Trigger("Make1");
+
+    EXPECT_EQ(label, Q("Assembling b.asm (2 of 2)"));
+    EXPECT_EQ(Lines(), (QStringList{Q("*Warning* P:\\A.ASM(1) Before"),
+                                    Q("*Warning* P:\\B.ASM(1) Printed first")}));
+    EXPECT_FALSE(HasFile(proj, Q("HELLO.EXE")));
+    EXPECT_EQ(ChildProcesses(), QList<qint64>());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DosBoxBuildTest, AToolHangingPastTheTimeOutIsEndedWithABox) {
+    settings.toolTimeoutSeconds = 1;
+    StartWithTools();
+    UnitWith("  nop ;!warning Printed first\r\n  nop ;!hang\r\n");
+    AnswerSaves({Q("a.asm")});
+    dialogs.Box(MsgAnswer::Ok,
+                Q("TASM.EXE did not end within 1 seconds and was stopped. A DOS tool that waits "
+                  "for a key cannot get one during a build."));
+    Trigger("Make1");
+
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(Lines(), QStringList{Q("*Warning* P:\\A.ASM(1) Printed first")});
+    EXPECT_EQ(ChildProcesses(), QList<qint64>());
+}
+
+TEST_F(DosBoxBuildTest, AMissingToolStartsNoDosBox) {
+    ASSERT_TRUE(QFile::remove(tools + Q("TASM.EXE")));
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("a.asm")});
+    dialogs.Box(MsgAnswer::Ok, Q("Could not run assembler executable."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(DosBoxStarts(), 0);
+    EXPECT_EQ(List()->count(), 0);
+}
+
+TEST_F(DosBoxBuildTest, AMissingDosBoxNamesItsPackageAndRunsNothing) {
+    settings.dosBoxProgram = work.path() + Q("no-such-dosbox");
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("a.asm")});
+    dialogs.Box(MsgAnswer::Ok,
+                Q("TASM.EXE is a DOS program and needs DOSBox, but \"") + settings.dosBoxProgram +
+                    Q("\" was not found. Install the Debian package dosbox (sudo apt-get install "
+                      "dosbox), or name the DOSBox program in Program > Settings."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
+    EXPECT_TRUE(ExeFile("Tlink.rsp").isEmpty());
+}
+
+TEST_F(DosBoxBuildTest, RunStartsTheBuiltProgramInDosBoxInTheProjectFolder) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    // The window is made headless and waited for, so the test can see it ran.
+    QList<ToolProcess> started;
+    form->Build().dosWindowEnvironment = HeadlessDosBoxEnvironment();
+    form->Build().startWindowed = [&](const ToolProcess& tool) {
+        started << tool;
+        QProcess process;
+        process.setProgram(tool.program);
+        process.setArguments(tool.arguments);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : tool.environment) {
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        }
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(tool.workingDirectory);
+        process.start();
+        return process.waitForFinished(kGiveUpMs);
+    };
+    Trigger("Run1");
+
+    EXPECT_EQ(List()->count(), 0);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].program, settings.dosBoxProgram);
+    EXPECT_EQ(DosBoxStarts(), 2);  // the build, then the program
+    EXPECT_TRUE(HasFile(proj, Q("HELLO.EXE")));
+    EXPECT_EQ(TempDir::Read(proj + Q("RAN.TXT")), "ran\r\n");
+}
+
+}  // namespace
