@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -56,10 +57,12 @@ protected:
         Assemble(Q("prog.asm"), dir, Q("prog.bin"));
         tasm_ = new QByteArray(Assemble(Q("tasm.asm"), dir, Q("TASM.EXE")));
         tlink_ = new QByteArray(Assemble(Q("tlink.asm"), dir, Q("TLINK.EXE")));
+        td_ = new QByteArray(Assemble(Q("td.asm"), dir, Q("TD.EXE")));
     }
     static void TearDownTestSuite() {
         delete tasm_;
         delete tlink_;
+        delete td_;
         delete standIns_;
     }
 
@@ -72,6 +75,7 @@ protected:
         ASSERT_FALSE(tlink_->isEmpty());
         work.Write(Q("tools/TASM.EXE"), *tasm_);
         work.Write(Q("tools/TLINK.EXE"), *tlink_);
+        work.Write(Q("tools/TD.EXE"), *td_);
         // Counts the DOSBox starts, then becomes DOSBox itself.
         const QString wrapper = work.Write(
             Q("dosbox-counting"),
@@ -139,9 +143,31 @@ protected:
         poll_.start(10);
     }
 
+    // DOSBox windows are made headless and waited for, so a test can see
+    // what ran in them; `started` records every start.
+    void RunWindowsHeadless(QList<ToolProcess>& started) {
+        form->Build().dosWindowEnvironment = HeadlessDosBoxEnvironment();
+        form->Build().startWindowed = [&started](const ToolProcess& tool) {
+            started << tool;
+            QProcess process;
+            process.setProgram(tool.program);
+            process.setArguments(tool.arguments);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString& entry : tool.environment) {
+                env.insert(entry.section(QLatin1Char('='), 0, 0),
+                           entry.section(QLatin1Char('='), 1));
+            }
+            process.setProcessEnvironment(env);
+            process.setWorkingDirectory(tool.workingDirectory);
+            process.start();
+            return process.waitForFinished(kGiveUpMs);
+        };
+    }
+
     static inline TempDir* standIns_ = nullptr;
     static inline QByteArray* tasm_ = nullptr;
     static inline QByteArray* tlink_ = nullptr;
+    static inline QByteArray* td_ = nullptr;
     TempDir work;
     QString tools = work.MakeDir(Q("tools/"));
     QString proj = work.MakeDir(Q("proj/"));
@@ -319,6 +345,85 @@ TEST_F(DosBoxBuildTest, RunStartsTheBuiltProgramInDosBoxInTheProjectFolder) {
     EXPECT_EQ(DosBoxStarts(), 2);  // the build, then the program
     EXPECT_TRUE(HasFile(proj, Q("HELLO.EXE")));
     EXPECT_EQ(TempDir::Read(proj + Q("RAN.TXT")), "ran\r\n");
+}
+
+TEST_F(DosBoxBuildTest, RunFindsTheProgramUnderTheNameDosCutItTo) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    dialogs.Save(proj + Q("hello.asm"));
+    dialogs.Save(proj + Q("hello_world.vpj"));
+    QList<ToolProcess> started;
+    RunWindowsHeadless(started);
+    Trigger("Run1");
+
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(TempDir::Read(proj + Q("RAN.TXT")), "ran\r\n");
+}
+
+TEST_F(DosBoxBuildTest, DebugStartsTdOnTheBuiltProgramWithTheBuildsDrives) {
+    StartWithTools();
+    form->Settings().SetDebuggerIndex(0);
+    form->Settings().Button1Click();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    QList<ToolProcess> started;
+    RunWindowsHeadless(started);
+    Trigger("Debug1");
+
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(TempDir::Read(proj + Q("TD.TXT")), " P:\\HELLO.EXE");
+}
+
+TEST_F(DosBoxBuildTest, TdwGetsAnHonestBoxInsteadOfAStart) {
+    work.Write(Q("tools/TDW.EXE"), *td_);
+    StartWithTools();
+    form->Settings().SetDebuggerIndex(1);
+    form->Settings().Button1Click();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    QList<ToolProcess> started;
+    RunWindowsHeadless(started);
+    dialogs.Message(
+        Q("TD for Windows (TDW.EXE) is a 16-bit Windows program: DOSBox runs only DOS "
+          "programs, and Wine runs 16-bit Windows programs only in its 32-bit form, "
+          "so Velmora does not start it. Choose TD 16-bit (td.exe) for DOS programs "
+          "or TD 32-bit (td32.exe) for Win32 programs in Program > Settings."));
+    Trigger("Debug1");
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(DosBoxBuildTest, DosShellOpensDosBoxOnTheProjectFolder) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    Trigger("SaveAll1");
+    QList<ToolProcess> started;
+    form->Build().startWindowed = [&started](const ToolProcess& tool) {
+        started << tool;
+        return true;
+    };
+    Trigger("DosShell1");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].program, settings.dosBoxProgram);
+    ASSERT_EQ(started[0].arguments.size(), 3);
+    const QString config = QString::fromUtf8(TempDir::Read(started[0].arguments[1]));
+    EXPECT_TRUE(config.endsWith(Q("\nP:\n"))) << config.toStdString();
+    EXPECT_EQ(QFileInfo(started[0].workingDirectory + Q("drives/P")).canonicalFilePath(),
+              QDir(proj).canonicalPath());
+}
+
+TEST_F(DosBoxBuildTest, AUnitDosCannotNameIsRefusedBeforeAnythingRuns) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("   .asm")});
+    dialogs.Box(MsgAnswer::Ok, Q("DOS cannot open ") + proj +
+                                   Q("   .asm: Velmora can give it no 8.3 name on a DOS drive. "
+                                     "Rename the file, or move it into the project's folder."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(DosBoxStarts(), 0);
+    EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
 }
 
 }  // namespace
