@@ -24,6 +24,7 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/velmora_bench
+	build/bench/bench/velmora_dosbox_bench
 
 # Regenerates the sample wizard files from their sources with Velmora's own writer.
 wizards: deps
