@@ -70,6 +70,8 @@ public:
     // Starts a program in a window of its own without waiting (Run, Debug and
     // Dos Shell through DOSBox or Wine); tests replace it to watch the start.
     std::function<bool(const ToolProcess&)> startWindowed;
+    // Wine's prefix for Win32 tools; empty is ~/.local/share/velmora/wine.
+    QString winePrefix;
     // Added to the environment of DOSBox windows; tests make them headless.
     QStringList dosWindowEnvironment;
     // The aliases the last build showed DOS tools: alias -> local file.
@@ -90,6 +92,7 @@ private:
                         const DosPlan& dos);
     void AddMessages(MessageRule rule, const QByteArray& output);
     ToolProcess WineProcess(const QString& toolFile, const QStringList& arguments) const;
+    QString WinePrefix() const;
     bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
     bool StartInConsole(const ToolProcess& tool);
     bool StartWindowed(const ToolProcess& tool);

@@ -49,11 +49,6 @@ QString TrimmedToolsDirectory(const QString& toolsDir) {
     return LocalDirectoryPart(QString(toolsDir).trimmed() + QLatin1Char('/'));
 }
 
-QString WinePrefix() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/velmora/wine");
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, FileWriteError* error) {
     QFile file(path);
     const bool ok =
@@ -168,6 +163,13 @@ bool BuildDriver::RunSteps(std::vector<BuildStep>& steps, const DosPlan* dos) {
         ++i;
     }
     return true;
+}
+
+QString BuildDriver::WinePrefix() const {
+    if (!winePrefix.isEmpty()) return winePrefix;
+    // A prefix of Velmora's own keeps the user's default Wine set-up untouched.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/velmora/wine");
 }
 
 ToolProcess BuildDriver::WineProcess(const QString& toolFile, const QStringList& arguments) const {

@@ -426,4 +426,60 @@ TEST_F(DosBoxBuildTest, AUnitDosCannotNameIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
 }
 
+// A Win32 tool file: an MZ header pointing at a PE signature.
+QByteArray PeStub() {
+    QByteArray bytes(64, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[60] = 64;
+    return bytes + QByteArray("PE\0\0", 4) + QByteArray(64, '\0');
+}
+
+TEST_F(DosBoxBuildTest, AWin32ToolWithoutWineNamesThePackages) {
+    work.Write(Q("tools/TASM32.EXE"), PeStub());
+    settings.wineProgram = work.path() + Q("no-such-wine");
+    StartWithTools();
+    form->Project().Options().SetChoice(TProjectOptions::AO_WhatCompiler, 2);
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("a.asm")});
+    dialogs.Box(MsgAnswer::Ok,
+                Q("TASM32.EXE is a Windows program and needs Wine, but \"") + settings.wineProgram +
+                    Q("\" was not found. Install the Debian package wine; the 32-bit tools need "
+                      "32-bit Wine as well: sudo dpkg --add-architecture i386, sudo apt-get "
+                      "update, sudo apt-get install wine wine32:i386."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
+}
+
+TEST_F(DosBoxBuildTest, AWin32ToolRunsThroughWineOnceAStepWithWindowsPaths) {
+    work.Write(Q("tools/TASM32.EXE"), PeStub());
+    // Stands in for wine: logs what it was given and prints an assembler line.
+    const QString wine =
+        work.Write(Q("fake-wine"),
+                   (Q("#!/bin/sh\nprintf '%s\\n' \"$WINEPREFIX|$WINEDEBUG|$*\" >>'") + work.path() +
+                    Q("wine.log'\nprintf 'Banner\\r\\n*Warning* from wine\\r\\n'\n"))
+                       .toUtf8());
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings.wineProgram = wine;
+    StartWithTools();
+    form->Build().winePrefix = work.path() + Q("prefix");
+    form->Project().Options().SetChoice(TProjectOptions::AO_WhatCompiler, 2);
+    UnitWith("  nop\r\n");
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("a.asm"), Q("b.asm")});
+    Trigger("SaveAll1");
+    Trigger("CompileUnit1");
+
+    EXPECT_EQ(Lines(), QStringList{Q("*Warning* from wine")});
+    const QString log = QString::fromUtf8(TempDir::Read(work.path() + Q("wine.log")));
+    EXPECT_EQ(log, work.path() + Q("prefix|-all|") + tools + Q("TASM32.EXE @Z:") +
+                       QString(exe.path()).replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                       Q("Tasm.rsp\n"));
+    QString unit = Q("Z:") + proj + Q("b.asm");
+    unit.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    EXPECT_TRUE(ExeFile("Tasm.rsp").endsWith(unit.toUtf8() + "\r\n"));
+    EXPECT_EQ(DosBoxStarts(), 0);
+}
+
 }  // namespace
