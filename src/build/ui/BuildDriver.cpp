@@ -81,9 +81,7 @@ bool BuildDriver::MakeProject() {
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
     system_.SetCurrentDirectory(project_.ProjectDirectory());
-    QStringList unitFiles;
-    for (int i = 0; i < units_.Count(); ++i) unitFiles << units_.At(i)->FileName;
-
+    const QStringList unitFiles = UnitFiles();
     const QString toolsDir = hooks_.toolsDirectory();
     const TProjectOptions& options = project_.Options();
     const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
@@ -141,7 +139,9 @@ bool BuildDriver::CompileCurrentUnit() {
     if (!CheckEmulator(assembler.host, assembler.file)) return false;
     std::unique_ptr<DosPlan> dos;
     if (assembler.host == ToolHostKind::DosBox) {
-        dos = PlanDos({unitFile}, toolsDir);
+        // Every unit takes part in the plan, so a unit keeps the alias and
+        // drive it has in Make, Run and Debug.
+        dos = PlanDos(UnitFiles(), toolsDir);
         if (!dos) return false;
     }
     std::vector<BuildStep> steps;

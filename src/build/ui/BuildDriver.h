@@ -97,6 +97,7 @@ private:
     bool StartInConsole(const ToolProcess& tool);
     bool StartWindowed(const ToolProcess& tool);
     QString BuiltProgramFile() const;
+    QStringList UnitFiles() const;
 
     UnitManager& units_;
     ProjectManager& project_;

@@ -67,6 +67,12 @@ QByteArray ReadBytes(const QString& path) {
 
 BuildDriver::~BuildDriver() = default;
 
+QStringList BuildDriver::UnitFiles() const {
+    QStringList files;
+    for (int i = 0; i < units_.Count(); ++i) files << units_.At(i)->FileName;
+    return files;
+}
+
 bool BuildDriver::CheckEmulator(ToolHostKind host, const QString& toolFile) {
     const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
     if (host == ToolHostKind::DosBox && FindProgram(settings.dosBoxProgram).isEmpty()) {
@@ -394,9 +400,7 @@ void BuildDriver::ProgRunClick() {
     if (!CheckEmulator(host, program)) return;
     bool started = false;
     if (host == ToolHostKind::DosBox) {
-        QStringList unitFiles;
-        for (int i = 0; i < units_.Count(); ++i) unitFiles << units_.At(i)->FileName;
-        std::unique_ptr<DosPlan> dos = PlanDos(unitFiles, hooks_.toolsDirectory());
+        std::unique_ptr<DosPlan> dos = PlanDos(UnitFiles(), hooks_.toolsDirectory());
         if (!dos) return;
         QStringList commands{dos->map.DosPath(program)};
         if (ToolHostSettings::FromConfig(config_).keepDosWindowOpen)
@@ -443,11 +447,9 @@ void BuildDriver::ProgDebugClick() {
     }
     bool started = false;
     if (host == ToolHostKind::DosBox) {
-        QStringList unitFiles;
-        for (int i = 0; i < units_.Count(); ++i) unitFiles << units_.At(i)->FileName;
         // The build's drive letters, so the debugger finds the sources under
         // the paths the assembler recorded.
-        std::unique_ptr<DosPlan> dos = PlanDos(unitFiles, hooks_.toolsDirectory());
+        std::unique_ptr<DosPlan> dos = PlanDos(UnitFiles(), hooks_.toolsDirectory());
         if (!dos) return;
         dos->map.AddDrive(QLatin1Char('U'), debugger->directory);
         MakeLink(Paths::WithTrailingSeparator(debugger->directory),
@@ -466,7 +468,7 @@ void BuildDriver::DosShell1Click() {
     if (ToolHostSettings::FromConfig(config_).mode == ToolMode::Automatic) {
         // DOSBox's own command.com, with the project's folder as the current drive.
         if (!CheckEmulator(ToolHostKind::DosBox, QStringLiteral("command.com"))) return;
-        std::unique_ptr<DosPlan> dos = PlanDos({}, hooks_.toolsDirectory());
+        std::unique_ptr<DosPlan> dos = PlanDos(UnitFiles(), hooks_.toolsDirectory());
         if (!dos) return;
         if (!StartDosBoxWindow(*dos, {}, false)) {
             dialogs_.MessageBox(QStringLiteral("Could not run command.com."), ErrorCaption(),
