@@ -123,6 +123,8 @@ bool BuildDriver::MakeProject() {
     inputs.currentDirectory = system_.CurrentDirectory();
     const QString label =
         QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
+    // The linker gets these names as they stand, so DOS must be able to spell them.
+    if (linker.host == ToolHostKind::DosBox && !CheckDosLinkNames(inputs)) return false;
     steps.push_back(LinkStep(linkSystem, inputs, toolsDir, label));
     steps.back().toolFile = linker.file;
     steps.back().host = linker.host;

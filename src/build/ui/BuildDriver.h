@@ -98,6 +98,7 @@ private:
     bool StartWindowed(const ToolProcess& tool);
     QString BuiltProgramFile() const;
     QStringList UnitFiles() const;
+    bool CheckDosLinkNames(const LinkerInputs& inputs);
 
     UnitManager& units_;
     ProjectManager& project_;

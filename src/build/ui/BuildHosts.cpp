@@ -139,6 +139,23 @@ std::unique_ptr<BuildDriver::DosPlan> BuildDriver::PlanDos(const QStringList& un
     return plan;
 }
 
+bool BuildDriver::CheckDosLinkNames(const LinkerInputs& inputs) {
+    const QString projectDir = LocalDirectoryPart(inputs.projectFileName);
+    const auto check = [&](const QStringList& names, const QString& dir) {
+        for (const QString& name : names) {
+            if (IsDos83Name(name)) continue;
+            dialogs_.MessageBox(QStringLiteral("DOS cannot open ") + dir + name +
+                                    QStringLiteral(": its name is not a DOS 8.3 name. Rename "
+                                                   "the file to link it with the DOS tools."),
+                                ErrorCaption(), MsgButtons::Ok);
+            return false;
+        }
+        return true;
+    };
+    return check(inputs.libDirChecked, inputs.exeDir + QStringLiteral("Lib/")) &&
+           check(inputs.curProjectChecked, projectDir) && check(inputs.resourceChecked, projectDir);
+}
+
 const System& BuildDriver::StepSystem(ToolHostKind host, const DosPlan* dos) {
     if (host == ToolHostKind::DosBox && dos != nullptr) return *dos->system;
     if (host == ToolHostKind::Wine) {

@@ -426,6 +426,26 @@ TEST_F(DosBoxBuildTest, AUnitDosCannotNameIsRefusedBeforeAnythingRuns) {
     EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
 }
 
+TEST_F(DosBoxBuildTest, ACheckedLibraryDosCannotNameIsRefusedBeforeAnythingRuns) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    work.Write(Q("proj/my_long_library.lib"), "");
+    AnswerSaves({Q("a.asm")});
+    Trigger("SaveAll1");
+    CheckList& box = form->Project().CurProjectBox();
+    for (int i = 0; i < box.Count(); ++i) {
+        if (box.At(i).text == Q("my_long_library.lib")) box.SetChecked(i, true);
+    }
+    ASSERT_EQ(box.CheckedTexts(), QStringList{Q("my_long_library.lib")});
+    dialogs.Box(MsgAnswer::Ok, Q("DOS cannot open ") + proj +
+                                   Q("my_long_library.lib: its name is not a DOS 8.3 name. "
+                                     "Rename the file to link it with the DOS tools."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(DosBoxStarts(), 0);
+    EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
+}
+
 // A Win32 tool file: an MZ header pointing at a PE signature.
 QByteArray PeStub() {
     QByteArray bytes(64, '\0');
