@@ -375,6 +375,32 @@ TEST_F(DosBoxBuildTest, DebugStartsTdOnTheBuiltProgramWithTheBuildsDrives) {
     EXPECT_EQ(TempDir::Read(proj + Q("TD.TXT")), " P:\\HELLO.EXE");
 }
 
+TEST_F(DosBoxBuildTest, RunKeepsTheWindowOpenUntilAKeyWhenTheSettingSaysSo) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        settings.keepDosWindowOpen = keep;
+        if (form == nullptr) {
+            StartWithTools();
+            UnitWith("  nop\r\n");
+            AnswerSaves({Q("hello.asm")});
+        } else {
+            settings.ToConfig(form->ConfigList);
+        }
+        QList<ToolProcess> started;
+        form->Build().startWindowed = [&started](const ToolProcess& tool) {
+            started << tool;
+            return true;
+        };
+        Trigger("Run1");
+        ASSERT_EQ(started.size(), 1);
+        const QString config = QString::fromUtf8(TempDir::Read(started[0].arguments[1]));
+        EXPECT_EQ(config.endsWith(Q("P:\nP:\\HELLO.EXE\npause\nexit\n")), keep);
+        EXPECT_EQ(config.endsWith(Q("P:\nP:\\HELLO.EXE\nexit\n")), !keep);
+        // A visible window: no dummy video driver unless the caller asks for one.
+        EXPECT_FALSE(started[0].environment.contains(Q("SDL_VIDEODRIVER=dummy")));
+    }
+}
+
 TEST_F(DosBoxBuildTest, TdwGetsAnHonestBoxInsteadOfAStart) {
     work.Write(Q("tools/TDW.EXE"), *td_);
     StartWithTools();
