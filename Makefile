@@ -1,9 +1,10 @@
 # Thin wrapper around CMake + Ninja. `make` builds the portable folder build/Velmora/,
 # `make run` starts it, `make test` builds the sanitized tests and runs them all,
+# `make package` builds the Debian package build/package/velmora_*.deb,
 # `make wizards` regenerates data/Wizards from data/wizard-sources.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps run test bench wizards format clean
+.PHONY: all deps run test bench package wizards format clean
 
 all: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF
@@ -25,6 +26,13 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/velmora_bench
 	build/bench/bench/velmora_dosbox_bench
+
+# A release build of its own, installed under /usr inside a .deb by CPack.
+package: deps
+	cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -G DEB
+	@ls build/package/*.deb
 
 # Regenerates the sample wizard files from their sources with Velmora's own writer.
 wizards: deps

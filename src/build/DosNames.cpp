@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "build/ToolHosts.h"
+
 namespace {
 
 // DOS paths longer than this fail inside DOSBox.
@@ -193,10 +195,7 @@ QString DosSystem::ShortPath(const QString& path) const {
 
 QString WineSystem::ShortPath(const QString& path) const {
     const QString local = base_.ShortPath(path);
-    if (local.isEmpty()) return QString();
-    QString windows = QStringLiteral("Z:") + local;
-    windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return windows;
+    return local.isEmpty() ? QString() : WinePath(local);
 }
 
 QString FindBuiltProgram(const QString& dir, const QString& base, const QString& extension) {

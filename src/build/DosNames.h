@@ -72,12 +72,13 @@ class ForwardingSystem : public System {
 public:
     explicit ForwardingSystem(System& base) : base_(base) {}
     QString ExecutableDirectory() const override { return base_.ExecutableDirectory(); }
+    QString HelpDirectory() const override { return base_.HelpDirectory(); }
     QString CurrentDirectory() const override { return base_.CurrentDirectory(); }
     bool SetCurrentDirectory(const QString& dir) override { return base_.SetCurrentDirectory(dir); }
     QStringList FindFiles(const QString& mask) const override { return base_.FindFiles(mask); }
     QString ShortPath(const QString& path) const override { return base_.ShortPath(path); }
-    bool StartDetached(const QString& commandLine) override {
-        return base_.StartDetached(commandLine);
+    bool StartDetached(const QString& program, const QStringList& arguments) override {
+        return base_.StartDetached(program, arguments);
     }
     bool OpenDocument(const QString& document, const QString& workingDir) override {
         return base_.OpenDocument(document, workingDir);

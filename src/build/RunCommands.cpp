@@ -33,7 +33,13 @@ QString RunCommandLine(const QString& projectFileName, const TProjectOptions& op
     return BuiltProgramBase(projectFileName, options) + BuiltProgramExtension(options);
 }
 
-std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
+ToolProcess RunProcess(const QString& projectFileName, const TProjectOptions& options) {
+    ToolProcess run;
+    run.program = RunCommandLine(projectFileName, options);
+    return run;
+}
+
+std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
                                         const QString& shortProjectFileName,
                                         const TProjectOptions& options) {
     const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
@@ -49,8 +55,26 @@ std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
     const int index = debugger->Data.isEmpty() ? -1 : static_cast<signed char>(debugger->Data[0]);
     // Each debugger name brings its own separator: the stored directory is a
     // full path without a trailing one.
-    return toolsDir + PickPiece(index, {"/td.exe ", "/tdw.exe ", "/td32.exe "}) +
-           BuiltProgramBase(shortProjectFileName, options) + BuiltProgramExtension(options);
+    const QString name = PickPiece(index, {"/td.exe", "/tdw.exe", "/td32.exe"});
+    const QString program =
+        BuiltProgramBase(shortProjectFileName, options) + BuiltProgramExtension(options);
+    ToolProcess debug;
+    if (name.isEmpty()) {
+        debug.program = toolsDir + program;
+    } else {
+        debug.program = toolsDir + name;
+        debug.arguments = QStringList{program};
+    }
+    return debug;
+}
+
+std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
+                                        const QString& shortProjectFileName,
+                                        const TProjectOptions& options) {
+    const std::optional<ToolProcess> debug =
+        DebugProcess(configList, shortProjectFileName, options);
+    if (!debug) return std::nullopt;
+    return (QStringList{debug->program} + debug->arguments).join(QLatin1Char(' '));
 }
 
 std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "build/ToolRunner.h"
+
 class TConfigDataList;
 class TProjectOptions;
 
@@ -32,3 +34,13 @@ struct DebuggerChoice {
     QString fileName;  // "td.exe", "tdw.exe" or "td32.exe"
 };
 std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList);
+// Run's program: RunCommandLine as a program path with no arguments, so a
+// blank in the project's path is part of the name.
+ToolProcess RunProcess(const QString& projectFileName, const TProjectOptions& options);
+// Debug's program and argument: the debugger in the stored tools directory and
+// the built program's short path as its one argument. For a stored index that
+// names no debugger, the command line of DebugCommandLine taken as one program
+// path. None when either key is missing.
+std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
+                                        const QString& shortProjectFileName,
+                                        const TProjectOptions& options);

@@ -84,11 +84,16 @@ QString AssemblerPath(const QString& toolsDir, const TProjectOptions& options) {
 }
 
 QString AssemblerResponseText(const QString& switches, const QString& shortUnitPath) {
-    return ResponseLines({switches, shortUnitPath});
+    return ResponseLines({switches, ResponseName(shortUnitPath)});
+}
+
+QStringList AssemblerArguments(const QString& shortExeDir) {
+    return {QLatin1Char('@') + shortExeDir + QStringLiteral("Tasm.rsp")};
 }
 
 QString AssemblerCommand(const QString& assemblerPath, const QString& shortExeDir) {
-    return assemblerPath + QStringLiteral(" @") + shortExeDir + QStringLiteral("Tasm.rsp");
+    return assemblerPath + QLatin1Char(' ') +
+           AssemblerArguments(shortExeDir).join(QLatin1Char(' '));
 }
 
 bool WriteAssemblerResponse(const System& system, const TProjectOptions& options,
@@ -159,21 +164,21 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
 
     QStringList objects;
     for (const QString& unit : in.unitFileNames) {
-        objects << StripExtension(shortForm(Paths::FileNamePart(unit))) + obj;
+        objects << ResponseName(StripExtension(shortForm(Paths::FileNamePart(unit))) + obj);
     }
     for (const QString& entry : in.libDirChecked) {
-        if (LowerExtension(entry) == obj) objects << libDir + entry;
+        if (LowerExtension(entry) == obj) objects << ResponseName(libDir + entry);
     }
     for (const QString& entry : in.curProjectChecked) {
-        if (LowerExtension(entry) == obj) objects << shortForm(entry);
+        if (LowerExtension(entry) == obj) objects << ResponseName(shortForm(entry));
     }
     if (!objects.isEmpty()) objects[0] = switches + objects[0];
 
     const QString executable = o.Text(O::Project_Executable);
     const QString executableLine =
-        executable.isEmpty()
-            ? BareNameWithoutExtension(in.projectFileName) + QLatin1Char(' ') + switches
-            : BareNameWithoutExtension(executable);
+        executable.isEmpty() ? ResponseName(BareNameWithoutExtension(in.projectFileName)) +
+                                   QLatin1Char(' ') + switches
+                             : ResponseName(BareNameWithoutExtension(executable));
 
     LinkerResponses out;
     const auto add = [&](const char* name, const QString& text) {
@@ -185,14 +190,14 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     const QString map = o.Text(O::Project_Map);
     out.flags.MapResponseWritten = !map.isEmpty();
     if (out.flags.MapResponseWritten)
-        add("Tmap.rsp", ResponseLines({BareNameWithoutExtension(map)}));
+        add("Tmap.rsp", ResponseLines({ResponseName(BareNameWithoutExtension(map))}));
 
     QStringList libraries;
     for (const QString& entry : in.libDirChecked) {
-        if (LowerExtension(entry) == lib) libraries << libDir + entry;
+        if (LowerExtension(entry) == lib) libraries << ResponseName(libDir + entry);
     }
     for (const QString& entry : in.curProjectChecked) {
-        if (LowerExtension(entry) == lib) libraries << entry;
+        if (LowerExtension(entry) == lib) libraries << ResponseName(entry);
     }
     out.flags.LibResponseWritten = !libraries.isEmpty();
     if (out.flags.LibResponseWritten) add("Tlib.rsp", ContinuedLines(libraries));
@@ -200,12 +205,12 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     const QString definition = o.Text(O::Project_Definition);
     out.flags.DefResponseWritten = !definition.isEmpty();
     if (out.flags.DefResponseWritten) {
-        add("Tdef.rsp", ResponseLines({BareNameWithoutExtension(definition)}));
+        add("Tdef.rsp", ResponseLines({ResponseName(BareNameWithoutExtension(definition))}));
     }
 
     const QString projectDir = system.ShortPath(Paths::DirectoryPart(in.projectFileName));
     QStringList resources;
-    for (const QString& entry : in.resourceChecked) resources << projectDir + entry;
+    for (const QString& entry : in.resourceChecked) resources << ResponseName(projectDir + entry);
     out.flags.ResResponseWritten = !resources.isEmpty();
     if (out.flags.ResResponseWritten) add("Tres.rsp", ContinuedLines(resources));
     return out;
@@ -218,20 +223,24 @@ bool WriteLinkerResponses(const LinkerResponses& responses, FileWriteError* erro
     return true;
 }
 
-QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
-                      const LinkerResponseFlags& flags) {
+QStringList LinkerArguments(const QString& shortExeDir, const LinkerResponseFlags& flags) {
     const auto field = [&](bool written, const char* name, const char* empty) {
         return written ? QLatin1Char('@') + shortExeDir + QString::fromLatin1(name)
                        : QString::fromLatin1(empty);
     };
-    QString command =
-        linkerPath + QStringLiteral(" @") + shortExeDir + QStringLiteral("Tlink.rsp,");
-    command += field(flags.MapResponseWritten, "Tmap.rsp,", ",");
-    command += field(flags.LibResponseWritten, "Tlib.rsp,", ",");
-    command += field(flags.DefResponseWritten, "Tdef.rsp,", ",");
-    command += field(flags.ResResponseWritten, "Tres.rsp", "");
-    while (command.endsWith(QLatin1Char(','))) command.chop(1);
-    return command;
+    QString fields = QLatin1Char('@') + shortExeDir + QStringLiteral("Tlink.rsp,");
+    fields += field(flags.MapResponseWritten, "Tmap.rsp,", ",");
+    fields += field(flags.LibResponseWritten, "Tlib.rsp,", ",");
+    fields += field(flags.DefResponseWritten, "Tdef.rsp,", ",");
+    fields += field(flags.ResResponseWritten, "Tres.rsp", "");
+    while (fields.endsWith(QLatin1Char(','))) fields.chop(1);
+    return {fields};
+}
+
+QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
+                      const LinkerResponseFlags& flags) {
+    return linkerPath + QLatin1Char(' ') +
+           LinkerArguments(shortExeDir, flags).join(QLatin1Char(' '));
 }
 
 QString ShortExecutableDirectory(const System& system) {
@@ -260,6 +269,11 @@ QString ShortFormIn(const System& system, const QString& currentDirectory, const
         if (!shortPath.isEmpty()) return Paths::FileNamePart(shortPath);
     }
     return shortPath;
+}
+
+QString ResponseName(const QString& name) {
+    if (!name.contains(QLatin1Char(' ')) && !name.contains(QLatin1Char('\t'))) return name;
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 QString ResponseLines(const QStringList& lines) {

@@ -26,7 +26,10 @@ QString AssemblerSwitches(const TProjectOptions& options);
 QString AssemblerPath(const QString& toolsDir, const TProjectOptions& options);
 // The two lines of "Tasm.rsp", each ended by CR LF.
 QString AssemblerResponseText(const QString& switches, const QString& shortUnitPath);
-// `assemblerPath` + " @" + `shortExeDir` + "Tasm.rsp".
+// The assembler's one argument, "@" + `shortExeDir` + "Tasm.rsp", handed to the
+// program as it stands: a blank in the directory does not split it.
+QStringList AssemblerArguments(const QString& shortExeDir);
+// `assemblerPath` + " " + AssemblerArguments, the same run written as one text.
 QString AssemblerCommand(const QString& assemblerPath, const QString& shortExeDir);
 // Writes "Tasm.rsp" for the unit file `unitFileName` into the executable's
 // directory; false when the file could not be written, with the reason in `error`.
@@ -84,8 +87,11 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& inputs, const System& s
 // Writes every file of `responses`, stopping at the first that cannot be
 // written; that file and the reason go into `error`.
 bool WriteLinkerResponses(const LinkerResponses& responses, FileWriteError* error = nullptr);
-// The linker command: "@" fields for Tlink.rsp and every optional file that
-// was written, each in its own comma-separated position, trailing commas removed.
+// The linker's one argument: "@" fields for Tlink.rsp and every optional file
+// that was written, each in its own comma-separated position, trailing commas
+// removed.
+QStringList LinkerArguments(const QString& shortExeDir, const LinkerResponseFlags& flags);
+// `linkerPath` + " " + LinkerArguments, the same run written as one text.
 QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
                       const LinkerResponseFlags& flags);
 
@@ -97,6 +103,10 @@ QString ShortExecutableDirectory(const System& system);
 // The short form of `name`: an absolute name is passed to the system as it is;
 // a relative one is looked up in `currentDirectory` and stays relative.
 QString ShortFormIn(const System& system, const QString& currentDirectory, const QString& name);
+// A name as a response file carries it: in double quotes when it holds a blank
+// or a tab, so a tool reading the file word by word gets it whole; otherwise
+// unchanged.
+QString ResponseName(const QString& name);
 // Each line followed by CR LF.
 QString ResponseLines(const QStringList& lines);
 // Writes `text` as windows-1252 bytes, replacing the file; false on failure,

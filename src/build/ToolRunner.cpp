@@ -1,25 +1,59 @@
 #include "build/ToolRunner.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QThread>
+
+#include "build/ProcessGroups.h"
 #include "platform/PosixSystem.h"
+
+namespace {
+// How often the group is looked at once its first process has ended.
+constexpr int kGroupPollMs = 20;
+// How long killed processes get to disappear before the runner gives up on them.
+constexpr int kKilledPolls = 100;
+}  // namespace
 
 ToolRunner::ToolRunner(QObject* parent) : QObject(parent) {
     killTimer_.setSingleShot(true);
     connect(&killTimer_, &QTimer::timeout, this, &ToolRunner::KillNow);
+    groupPoll_.setInterval(kGroupPollMs);
+    connect(&groupPoll_, &QTimer::timeout, this, &ToolRunner::CheckGroup);
 }
 
 ToolRunner::~ToolRunner() {
     if (!process_) return;
     process_->disconnect(this);
-    if (process_->state() != QProcess::NotRunning) {
-        // A killed process ends at once; waiting here only reaps it, so the
-        // destructor does not leave a zombie or a running tool behind.
-        process_->kill();
-        process_->waitForFinished(5000);
+    const auto group = static_cast<pid_t>(group_);
+    if (running_) {
+        // The whole group gets its grace to end, then is killed; the waits
+        // also reap the tool, so no zombie or running process stays behind.
+        ProcessGroups::Signal(group, SIGTERM);
+        if (process_->state() != QProcess::NotRunning) process_->terminate();
+        QElapsedTimer waited;
+        waited.start();
+        if (process_->state() != QProcess::NotRunning) process_->waitForFinished(killGraceMs_);
+        while (ProcessGroups::Alive(group) && waited.elapsed() < killGraceMs_) {
+            QThread::msleep(kGroupPollMs);
+        }
+        ProcessGroups::Signal(group, SIGKILL);
+        if (process_->state() != QProcess::NotRunning) {
+            process_->kill();
+            process_->waitForFinished(5000);
+        }
+        // A killed process is gone within moments; waiting for that keeps the
+        // promise that nothing of the tool outlives the runner.
+        for (int i = 0; i < kKilledPolls && ProcessGroups::Alive(group); ++i) {
+            QThread::msleep(kGroupPollMs);
+        }
     }
+    ProcessGroups::Remove(group);
 }
 
 qint64 ToolRunner::ProcessId() const { return process_ ? process_->processId() : 0; }
@@ -54,12 +88,18 @@ void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
     }
 
     if (process_) process_->disconnect(this);
+    ProcessGroups::Remove(static_cast<pid_t>(group_));
+    group_ = 0;
+    leaderDone_ = false;
+    killed_ = false;
+    killedPolls_ = 0;
     process_ = std::make_unique<QProcess>();
     process_->setProgram(program);
     process_->setArguments(tool.arguments);
     if (!tool.workingDirectory.isEmpty()) process_->setWorkingDirectory(tool.workingDirectory);
-    if (!tool.environment.isEmpty()) {
+    if (!tool.environment.isEmpty() || !tool.removedEnvironment.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : tool.removedEnvironment) env.remove(name);
         for (const QString& entry : tool.environment) {
             const qsizetype eq = entry.indexOf(QLatin1Char('='));
             if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
@@ -69,35 +109,70 @@ void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
     process_->setInputChannelMode(QProcess::ForwardedInputChannel);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(outputFile, QIODevice::Truncate);
+    // A session of its own makes the tool the leader of a new process group,
+    // which everything it starts joins, so Cancel can end them all.
+    process_->setChildProcessModifier([] { ::setsid(); });
     connect(process_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart && running_) Fail();
     });
-    connect(process_.get(), &QProcess::finished, this, [this] {
-        if (!running_) return;
-        running_ = false;
-        killTimer_.stop();
-        outcome_ = cancelled_ ? RunOutcome::Cancelled : RunOutcome::Finished;
-        emit finished();
-    });
+    connect(process_.get(), &QProcess::finished, this, &ToolRunner::LeaderFinished);
     running_ = true;
     process_->start();
+    if (running_ && process_->processId() > 0) {
+        group_ = process_->processId();
+        ProcessGroups::Add(static_cast<pid_t>(group_));
+    }
 }
 
 void ToolRunner::Cancel() {
-    if (!running_ || !process_ || process_->state() == QProcess::NotRunning) return;
-    if (cancelled_) return;
+    if (!running_ || !process_ || cancelled_) return;
     cancelled_ = true;
-    process_->terminate();
+    // The group's id is the tool's own; until the tool has made its session
+    // the group does not exist yet, so the tool itself is asked as well.
+    ProcessGroups::Signal(static_cast<pid_t>(group_), SIGTERM);
+    if (process_->state() != QProcess::NotRunning) process_->terminate();
     killTimer_.start(killGraceMs_);
+}
+
+void ToolRunner::LeaderFinished() {
+    if (!running_ || leaderDone_) return;
+    leaderDone_ = true;
+    if (!ProcessGroups::Alive(static_cast<pid_t>(group_))) return Complete();
+    // The tool has ended, but something it started still runs and may still
+    // write into the output file: it is ended as Cancel ends a tool.
+    if (!cancelled_) {
+        ProcessGroups::Signal(static_cast<pid_t>(group_), SIGTERM);
+        killTimer_.start(killGraceMs_);
+    }
+    groupPoll_.start();
+}
+
+void ToolRunner::CheckGroup() {
+    if (killed_ && ++killedPolls_ > kKilledPolls) return Complete();
+    if (!ProcessGroups::Alive(static_cast<pid_t>(group_))) Complete();
+}
+
+void ToolRunner::Complete() {
+    running_ = false;
+    killTimer_.stop();
+    groupPoll_.stop();
+    ProcessGroups::Remove(static_cast<pid_t>(group_));
+    outcome_ = cancelled_ ? RunOutcome::Cancelled : RunOutcome::Finished;
+    emit finished();
 }
 
 void ToolRunner::Fail(RunOutcome outcome) {
     running_ = false;
     killTimer_.stop();
+    groupPoll_.stop();
+    ProcessGroups::Remove(static_cast<pid_t>(group_));
     outcome_ = outcome;
     emit failedToStart();
 }
 
 void ToolRunner::KillNow() {
-    if (running_ && process_) process_->kill();
+    if (!running_ || !process_) return;
+    killed_ = true;
+    ProcessGroups::Signal(static_cast<pid_t>(group_), SIGKILL);
+    if (process_->state() != QProcess::NotRunning) process_->kill();
 }

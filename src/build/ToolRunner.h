@@ -21,15 +21,18 @@ enum class RunOutcome {
 struct ToolProcess {
     QString program;  // a path, or a bare name looked up on PATH
     QStringList arguments;
-    QStringList environment;    // "NAME=value" entries added to Velmora's own environment
-    QString workingDirectory;   // empty: Velmora's current directory
+    QStringList environment;         // "NAME=value" entries added to Velmora's own environment
+    QStringList removedEnvironment;  // names taken out of Velmora's own environment
+    QString workingDirectory;        // empty: Velmora's current directory
 };
 
 class ToolRunner : public QObject {
     Q_OBJECT
 public:
     explicit ToolRunner(QObject* parent = nullptr);
-    // A tool still running is killed and reaped, so no child outlives its runner.
+    // A tool still running is ended with its whole process group (terminate,
+    // then kill after the grace period) and reaped, so no process of it
+    // outlives its runner.
     ~ToolRunner() override;
 
     // Creates `outputFile` anew (empty) and starts `commandLine`, split by the
@@ -40,8 +43,9 @@ public:
     void Start(const QString& commandLine, const QString& outputFile);
     // The same for a program and its arguments as they stand.
     void Start(const ToolProcess& tool, const QString& outputFile);
-    // Asks a running tool to terminate, and kills it when it has not ended
-    // after the grace period. finished() follows once it has ended.
+    // Asks a running tool's whole process group to terminate, and kills the
+    // group when it has not ended after the grace period. finished() follows
+    // once every process of the group has ended.
     void Cancel();
     void SetKillGracePeriod(int milliseconds) { killGraceMs_ = milliseconds; }
 
@@ -54,15 +58,25 @@ public:
     QString OutputError() const { return outputError_; }
 
 signals:
+    // The tool has ended, and so has every process it started in its group:
+    // nothing still writes into the output file.
     void finished();
     void failedToStart();
 
 private:
     void Fail(RunOutcome outcome = RunOutcome::NotStarted);
     void KillNow();
+    void LeaderFinished();
+    void CheckGroup();
+    void Complete();
 
     std::unique_ptr<QProcess> process_;
+    qint64 group_ = 0;  // the tool's process group, while any of it may run
+    bool leaderDone_ = false;
+    bool killed_ = false;
     QTimer killTimer_;
+    QTimer groupPoll_;
+    int killedPolls_ = 0;
     int killGraceMs_ = 2000;
     bool running_ = false;
     bool cancelled_ = false;

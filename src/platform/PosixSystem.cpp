@@ -1,5 +1,7 @@
 #include "platform/PosixSystem.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -10,12 +12,18 @@
 
 #include "platform/Paths.h"
 
-PosixSystem::PosixSystem(QString executableDirectory)
-    : executableDirectory_(std::move(executableDirectory)) {}
+PosixSystem::PosixSystem(QString executableDirectory, QString helpDirectory)
+    : executableDirectory_(std::move(executableDirectory)),
+      helpDirectory_(std::move(helpDirectory)) {}
 
 QString PosixSystem::ExecutableDirectory() const {
     if (!executableDirectory_.isEmpty()) return Paths::WithTrailingSeparator(executableDirectory_);
     return Paths::WithTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString PosixSystem::HelpDirectory() const {
+    if (!helpDirectory_.isEmpty()) return helpDirectory_;
+    return System::HelpDirectory();
 }
 
 QString PosixSystem::CurrentDirectory() const { return QDir::currentPath(); }
@@ -43,11 +51,22 @@ QString PosixSystem::ShortPath(const QString& path) const {
     return path;
 }
 
-bool PosixSystem::StartDetached(const QString& commandLine) {
+bool System::StartDetached(const QString& commandLine) {
     QStringList words = SplitCommandLine(commandLine);
     if (words.isEmpty()) return false;
     const QString program = words.takeFirst();
-    return QProcess::startDetached(program, words);
+    return StartDetached(program, words);
+}
+
+bool PosixSystem::StartDetached(const QString& program, const QStringList& arguments) {
+    if (program.isEmpty()) return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // A session of its own keeps the program out of Velmora's process group, so
+    // a Ctrl+C in Velmora's terminal or the end of Velmora does not reach it.
+    process.setChildProcessModifier([] { ::setsid(); });
+    return process.startDetached();
 }
 
 bool PosixSystem::OpenDocument(const QString& document, const QString& workingDir) {

@@ -3,6 +3,5 @@
 #include "platform/System.h"
 
 void ShowHelpContents(System& system) {
-    system.OpenDocument(QStringLiteral("contents.htm"),
-                        system.ExecutableDirectory() + QStringLiteral("Help"));
+    system.OpenDocument(QStringLiteral("contents.htm"), system.HelpDirectory());
 }

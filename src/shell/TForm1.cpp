@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
+#include "platform/Workspace.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -162,6 +164,12 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
     build_ = new BuildDriver(*units_, *project_, ConfigList, messageList_, dialogs_, system_, this,
                              std::move(hooks), this);
+    connect(build_, &BuildDriver::idle, this, [this] {
+        if (!closeAfterBuild_) return;
+        closeAfterBuild_ = false;
+        // Once the command has returned, the window closes as it was asked to.
+        QTimer::singleShot(0, this, &QWidget::close);
+    });
     WireCommands();
 }
 
@@ -675,6 +683,14 @@ void TForm1::ProgDebugClick() { build_->ProgDebugClick(); }
 void TForm1::DosShell1Click() { build_->DosShell1Click(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (build_->IsBusy()) {
+        // The running tool and everything it started end first; the close
+        // query follows once the command has wound up.
+        closeAfterBuild_ = true;
+        build_->CancelBuild();
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -689,7 +705,8 @@ bool TForm1::event(QEvent* e) {
 }
 
 int RunVelmora(QApplication& app) {
-    PosixSystem system;
+    const Workspace workspace = ThisProgramsWorkspace();
+    PosixSystem system(workspace.directory, workspace.HelpDirectory());
     QtDialogs dialogs;
     TForm1 form1(dialogs, system);
     dialogs.SetParent(&form1);

@@ -122,6 +122,7 @@ private:
     ProjectManager* project_ = nullptr;
     WizardEditor* wizards_ = nullptr;
     BuildDriver* build_ = nullptr;
+    bool closeAfterBuild_ = false;  // the window was closed while a build ran
 
     // Widgets the handlers reach.
     QListWidget* messageList_ = nullptr;

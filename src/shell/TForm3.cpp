@@ -1,15 +1,22 @@
 #include "shell/TForm3.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -20,7 +27,15 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent)
     : QDialog(parent),
       config_(config),
       dir_(new QLineEdit(this)),
-      debugger_(new QButtonGroup(this)) {
+      debugger_(new QButtonGroup(this)),
+      toolMode_(new QComboBox(this)),
+      dosBoxProgram_(new QLineEdit(this)),
+      wineProgram_(new QLineEdit(this)),
+      toolTimeout_(new QSpinBox(this)),
+      keepDosWindow_(
+          new QCheckBox(QStringLiteral("Keep the window open after the program ends"), this)),
+      dosKeyboardLayout_(new QComboBox(this)),
+      toolsFound_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
@@ -54,11 +69,72 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent)
     ok->setFixedWidth(97);
     connect(ok, &QPushButton::clicked, this, &TForm3::Button1Click);
 
+    // How the tools run: the emulators for DOS and Win32 tools, and what was
+    // found in the chosen directory.
+    auto* hosts = new QGroupBox(QStringLiteral("Running the tools"), this);
+    hosts->setObjectName(QStringLiteral("ToolHosts"));
+    auto* form = new QFormLayout;
+    toolMode_->setObjectName(QStringLiteral("ToolMode"));
+    toolMode_->addItems({QStringLiteral("Automatic"), QStringLiteral("Native")});
+    toolMode_->setToolTip(
+        QStringLiteral("Automatic: DOS tools run in DOSBox, Win32 tools in Wine, Linux programs "
+                       "and scripts as they are. Native: every tool runs as a Linux program."));
+    dosBoxProgram_->setObjectName(QStringLiteral("DosBoxProgram"));
+    wineProgram_->setObjectName(QStringLiteral("WineProgram"));
+    toolTimeout_->setObjectName(QStringLiteral("ToolTimeout"));
+    toolTimeout_->setRange(kMinToolTimeoutSeconds, kMaxToolTimeoutSeconds);
+    toolTimeout_->setSuffix(QStringLiteral(" s"));
+    toolTimeout_->setToolTip(
+        QStringLiteral("A DOS tool still running after this long is ended (it may be waiting "
+                       "for a key)."));
+    keepDosWindow_->setObjectName(QStringLiteral("KeepDosWindow"));
+    dosKeyboardLayout_->setObjectName(QStringLiteral("DosKeyboardLayout"));
+    dosKeyboardLayout_->setEditable(true);
+    // DOSBox's own layout codes; empty leaves the choice to DOSBox.
+    dosKeyboardLayout_->addItems({QString(),
+                                  QStringLiteral("us"),
+                                  QStringLiteral("uk"),
+                                  QStringLiteral("gr"),
+                                  QStringLiteral("fr"),
+                                  QStringLiteral("sf"),
+                                  QStringLiteral("sg"),
+                                  QStringLiteral("it"),
+                                  QStringLiteral("sp"),
+                                  QStringLiteral("nl"),
+                                  QStringLiteral("be"),
+                                  QStringLiteral("dk"),
+                                  QStringLiteral("no"),
+                                  QStringLiteral("sv"),
+                                  QStringLiteral("su"),
+                                  QStringLiteral("pl"),
+                                  QStringLiteral("cz"),
+                                  QStringLiteral("hu"),
+                                  QStringLiteral("ru"),
+                                  QStringLiteral("br"),
+                                  QStringLiteral("po")});
+    form->addRow(QStringLiteral("Tool mode:"), toolMode_);
+    form->addRow(QStringLiteral("DOSBox program:"), dosBoxProgram_);
+    form->addRow(QStringLiteral("Wine program:"), wineProgram_);
+    form->addRow(QStringLiteral("Tool time-out:"), toolTimeout_);
+    form->addRow(QStringLiteral("DOS keyboard layout:"), dosKeyboardLayout_);
+    form->addRow(keepDosWindow_);
+    toolsFound_->setObjectName(QStringLiteral("ToolsFound"));
+    toolsFound_->setHeaderLabels(
+        {QStringLiteral("Tool"), QStringLiteral("Found"), QStringLiteral("Runs as")});
+    toolsFound_->setRootIsDecorated(false);
+    toolsFound_->setSelectionMode(QAbstractItemView::NoSelection);
+    toolsFound_->setFocusPolicy(Qt::NoFocus);
+    toolsFound_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* hostsLayout = new QVBoxLayout(hosts);
+    hostsLayout->addLayout(form);
+    hostsLayout->addWidget(toolsFound_);
+
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(ok, 0, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(dir_, 1, 0);
     grid->addWidget(browse, 1, 1);
     grid->addWidget(group, 2, 1, 1, 2);
+    grid->addWidget(hosts, 3, 0, 1, 3);
     grid->setRowStretch(3, 1);
     resize(361, 220);
 
@@ -74,6 +150,74 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent)
     if (const TConfigData* stored = config_.Find(kSelectedDebuggerKey)) {
         if (stored->Size() >= 1) SetDebuggerIndex(static_cast<signed char>(stored->Data[0]));
     }
+    SetHostSettings(ToolHostSettings::FromConfig(config_));
+
+    for (QLineEdit* edit : {dir_, dosBoxProgram_, wineProgram_}) {
+        connect(edit, &QLineEdit::textChanged, this, &TForm3::UpdateToolsFound);
+    }
+    connect(toolMode_, &QComboBox::currentIndexChanged, this, &TForm3::UpdateToolsFound);
+    UpdateToolsFound();
+}
+
+ToolHostSettings TForm3::HostSettings() const {
+    ToolHostSettings s;
+    s.mode = toolMode_->currentIndex() == 1 ? ToolMode::Native : ToolMode::Automatic;
+    s.dosBoxProgram = dosBoxProgram_->text().trimmed();
+    if (s.dosBoxProgram.isEmpty()) s.dosBoxProgram = ToolHostSettings{}.dosBoxProgram;
+    s.wineProgram = wineProgram_->text().trimmed();
+    if (s.wineProgram.isEmpty()) s.wineProgram = ToolHostSettings{}.wineProgram;
+    s.toolTimeoutSeconds = toolTimeout_->value();
+    s.keepDosWindowOpen = keepDosWindow_->isChecked();
+    s.dosKeyboardLayout = dosKeyboardLayout_->currentText().trimmed();
+    return s;
+}
+
+void TForm3::SetHostSettings(const ToolHostSettings& s) {
+    toolMode_->setCurrentIndex(s.mode == ToolMode::Native ? 1 : 0);
+    dosBoxProgram_->setText(s.dosBoxProgram);
+    wineProgram_->setText(s.wineProgram);
+    toolTimeout_->setValue(s.toolTimeoutSeconds);
+    keepDosWindow_->setChecked(s.keepDosWindowOpen);
+    dosKeyboardLayout_->setCurrentText(s.dosKeyboardLayout);
+}
+
+void TForm3::UpdateToolsFound() {
+    const ToolHostSettings s = HostSettings();
+    const bool haveDosBox = !FindHostProgram(s.dosBoxProgram).isEmpty();
+    const bool haveWine = !FindHostProgram(s.wineProgram).isEmpty();
+    toolsFound_->clear();
+    for (const FoundTool& tool : SurveyTools(ToolsDirectory().trimmed(), s.mode)) {
+        QString runs = QStringLiteral("missing");
+        if (!tool.file.isEmpty()) {
+            runs = ToolHostName(tool.host);
+            // Say so before a build does, when the emulator a tool needs is missing.
+            if ((tool.host == ToolHostKind::DosBox && !haveDosBox) ||
+                (tool.host == ToolHostKind::Wine && !haveWine)) {
+                runs += QStringLiteral(" (not installed)");
+            }
+        }
+        auto* item = new QTreeWidgetItem(
+            toolsFound_,
+            {tool.name, tool.file.isEmpty() ? QString() : QFileInfo(tool.file).fileName(), runs});
+        item->setToolTip(1, tool.file);
+    }
+}
+
+void TForm3::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        UpdateToolsFound();
+        const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
+        if (QScreen* screen = anchor->screen()) {
+            ensurePolished();
+            // The layout may need more room than the dialog has: grow first,
+            // so the centre is the centre of what is shown.
+            resize(size().expandedTo(minimumSizeHint()));
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
 }
 
 QString TForm3::ToolsDirectory() const { return dir_->text(); }
@@ -102,6 +246,8 @@ void TForm3::BrowseClick() {
 }
 
 void TForm3::Button1Click() {
+    // The tool-host keys go first, so the two original keys stay the last two.
+    HostSettings().ToConfig(config_);
     const QByteArray dir = Ansi::FromString(ToolsDirectory());
     auto entry = std::make_unique<TConfigData>(static_cast<qint32>(dir.size() + 1));
     std::copy(dir.begin(), dir.end(), entry->Data.begin());

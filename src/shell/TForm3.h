@@ -4,8 +4,14 @@
 // them, and only "OK" stores the values in the configuration store.
 #include <QDialog>
 
+#include "build/ToolHosts.h"
+
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QSpinBox;
+class QTreeWidget;
 class TConfigDataList;
 
 class TForm3 : public QDialog {
@@ -21,11 +27,29 @@ public:
     int DebuggerIndex() const;
     void SetDebuggerIndex(int index);
 
+    // How tools run, as the dialog shows it now: the tool mode, the DOSBox
+    // and Wine programs, the tool time-out, whether a DOS program's window
+    // stays open and the DOS keyboard layout.
+    ToolHostSettings HostSettings() const;
+    void SetHostSettings(const ToolHostSettings& settings);
+
     void Button1Click();
     void BrowseClick();
+    // Lists, for the directory shown, each tool found and how it will run.
+    void UpdateToolsFound();
+
+    // Opens centred on the screen, every time.
+    void setVisible(bool visible) override;
 
 private:
     TConfigDataList& config_;
     QLineEdit* dir_;
     QButtonGroup* debugger_;
+    QComboBox* toolMode_;
+    QLineEdit* dosBoxProgram_;
+    QLineEdit* wineProgram_;
+    QSpinBox* toolTimeout_;
+    QCheckBox* keepDosWindow_;
+    QComboBox* dosKeyboardLayout_;
+    QTreeWidget* toolsFound_;
 };

@@ -169,4 +169,35 @@ TEST(DebugCommandLine, NoneWhenASettingIsMissing) {
     EXPECT_EQ(DebugCommandLine(onlyDebugger, Q("/w/hello.vpj"), o), std::nullopt);
 }
 
+// The argument forms keep a path with blanks in one piece.
+TEST(RunAndDebugProcesses, PathsWithBlanksStayWhole) {
+    O o;
+    const ToolProcess run = RunProcess(Q("/home/u/my work/hello.vpj"), o);
+    EXPECT_EQ(run.program, Q("/home/u/my work/hello.exe"));
+    EXPECT_TRUE(run.arguments.isEmpty());
+
+    TConfigDataList store;
+    const QByteArray dir("/opt/my tasm\0", 13);
+    for (const auto& [index, program] :
+         {std::pair{0, "/opt/my tasm/td.exe"}, std::pair{1, "/opt/my tasm/tdw.exe"},
+          std::pair{2, "/opt/my tasm/td32.exe"}}) {
+        PutSettings(store, &dir, &index);
+        const std::optional<ToolProcess> debug =
+            DebugProcess(store, Q("/home/u/my work/hello.vpj"), o);
+        ASSERT_TRUE(debug.has_value());
+        EXPECT_EQ(debug->program, Q(program));
+        EXPECT_EQ(debug->arguments, QStringList{Q("/home/u/my work/hello.exe")});
+    }
+    // An index that names no debugger leaves the text of the command line as
+    // one program path, which then fails to start.
+    const int none = 5;
+    PutSettings(store, &dir, &none);
+    const std::optional<ToolProcess> odd = DebugProcess(store, Q("/w/hello.vpj"), o);
+    ASSERT_TRUE(odd.has_value());
+    EXPECT_EQ(odd->program, Q("/opt/my tasm/w/hello.exe"));
+    EXPECT_TRUE(odd->arguments.isEmpty());
+    TConfigDataList empty;
+    EXPECT_EQ(DebugProcess(empty, Q("/w/hello.vpj"), o).has_value(), false);
+}
+
 }  // namespace

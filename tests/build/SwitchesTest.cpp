@@ -554,4 +554,72 @@ TEST_F(LinkerResponsesTest, WritingStopsAtTheFirstFileThatCannotBeWritten) {
     EXPECT_FALSE(QFile::exists(in.exeDir + Q("Tdef.rsp")));
 }
 
+// --- Names with blanks ------------------------------------------------------------
+
+TEST(ResponseNames, QuotedOnlyWhenTheyHoldABlankOrATab) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/w/hello.asm", "/w/hello.asm"},
+        {"/my work/hello.asm", "\"/my work/hello.asm\""},
+        {"my prog.obj", "\"my prog.obj\""},
+        {"tab\there.lib", "\"tab\there.lib\""},
+        {"", ""},
+        {".obj", ".obj"},
+        {"a\u00a0b.obj", "a\u00a0b.obj"},  // a no-break space is no separator
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(ResponseName(Q(name)), Q(expected)) << name;
+}
+
+TEST(ResponseNames, ArgumentsAreNeverSplitAtBlanks) {
+    EXPECT_EQ(AssemblerArguments(Q("/opt/my ide/")), QStringList{Q("@/opt/my ide/Tasm.rsp")});
+    EXPECT_EQ(
+        LinkerArguments(Q("/opt/my ide/"), {true, false, false, true}),
+        QStringList{Q("@/opt/my ide/Tlink.rsp,@/opt/my ide/Tmap.rsp,,,@/opt/my ide/Tres.rsp")});
+    // The command texts are the same run written out, unchanged for paths without blanks.
+    EXPECT_EQ(LinkerCommand(Q("/t/tlink.exe"), Q("/ide/"), {}), Q("/t/tlink.exe @/ide/Tlink.rsp"));
+}
+
+TEST(ResponseNames, AUnitPathWithABlankIsQuotedInTasmRsp) {
+    TempDir dir;
+    const QString exeDir = dir.MakeDir(Q("my ide/"));
+    const QString unit = dir.Write(Q("my work/hello.asm"), "nop\r\n");
+    PosixSystem system(exeDir);
+    O o;
+    ASSERT_TRUE(WriteAssemblerResponse(system, o, unit));
+    EXPECT_EQ(TempDir::Read(exeDir + Q("Tasm.rsp")),
+              "/r /s /w1 /mu /zi /os /t /m\r\n\"" + unit.toUtf8() + "\"\r\n");
+}
+
+TEST(ResponseNames, EveryNameWithABlankIsQuotedInTheLinkerFiles) {
+    TempDir dir;
+    PosixSystem system(dir.MakeDir(Q("my ide/")));
+    const QString projectDir = dir.MakeDir(Q("my work/"));
+    dir.Write(Q("my work/my prog.asm"), "");
+    dir.Write(Q("my work/util.asm"), "");
+    dir.Write(Q("my work/extra one.obj"), "");
+    O options;
+    options.SetText(O::Project_Map, Q("my map.map"));
+    options.SetText(O::Project_Definition, Q("my def.def"));
+    LinkerInputs in;
+    in.options = &options;
+    in.projectFileName = projectDir + Q("my project.vpj");
+    in.unitFileNames = {projectDir + Q("my prog.asm"), projectDir + Q("util.asm")};
+    in.libDirChecked = {Q("c0.obj"), Q("math.lib")};
+    in.curProjectChecked = {Q("extra one.obj"), Q("own lib.lib")};
+    in.resourceChecked = {Q("a.res")};
+    in.exeDir = system.ExecutableDirectory();
+    in.shortExeDir = ShortExecutableDirectory(system);
+    in.currentDirectory = projectDir;
+    const QString lib = in.shortExeDir + Q("Lib/");
+    const LinkerResponses r = BuildLinkerResponses(in, system);
+    ASSERT_EQ(r.files.size(), 5u);
+    EXPECT_EQ(r.files[0].text,
+              Q("-Tde \"my prog.obj\" +\r\nutil.obj +\r\n\"") + lib +
+                  Q("c0.obj\" +\r\n\"extra one.obj\"\r\n\"my project\" -Tde \r\n"));
+    EXPECT_EQ(r.files[1].text, Q("\"my map\"\r\n"));
+    EXPECT_EQ(r.files[2].text, Q("\"") + lib + Q("math.lib\" +\r\n\"own lib.lib\"\r\n"));
+    EXPECT_EQ(r.files[3].text, Q("\"my def\"\r\n"));
+    EXPECT_EQ(r.files[4].text, Q("\"") + projectDir + Q("a.res\"\r\n"));
+}
+
 }  // namespace

@@ -39,19 +39,23 @@ QString BuildDriver::MessageFileName() const {
     return system_.ExecutableDirectory() + QStringLiteral("Velmora.msg");
 }
 
-namespace {
-
-// Holds a flag up for the length of a command, however the command ends.
+// Holds the busy flag up for the length of a command, however the command
+// ends, and says when it is down again.
 class BusyScope {
 public:
-    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-    ~BusyScope() { busy_ = false; }
+    explicit BusyScope(BuildDriver& driver) : driver_(driver) { driver_.busy_ = true; }
+    ~BusyScope() {
+        driver_.busy_ = false;
+        emit driver_.idle();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    bool& busy_;
+    BuildDriver& driver_;
 };
+
+namespace {
 
 QByteArray ReadMessageFile(const QString& path) {
     QByteArray bytes;
@@ -61,12 +65,18 @@ QByteArray ReadMessageFile(const QString& path) {
 
 }  // namespace
 
-RunOutcome BuildDriver::RunCaptured(const QString& commandLine, const QString& label) {
+RunOutcome BuildDriver::RunCaptured(const ToolProcess& tool, const QString& label) {
     ToolProgressDialog progress(label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
-    const RunOutcome outcome = progress.Run(commandLine, MessageFileName());
+    progress_ = &progress;
+    const RunOutcome outcome = progress.Run(tool, MessageFileName());
+    progress_ = nullptr;
     outputError_ = progress.OutputError();
     return outcome;
+}
+
+void BuildDriver::CancelBuild() {
+    if (progress_ != nullptr) progress_->Cancel();
 }
 
 bool BuildDriver::ReportFileError(const FileWriteError& error) {
@@ -175,7 +185,7 @@ void BuildDriver::ShowBuildMessages() {
 
 void BuildDriver::ProgMakeClick() {
     if (busy_) return;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!project_.SaveAll()) return;
     MakeProject();
     ShowBuildMessages();
@@ -184,7 +194,7 @@ void BuildDriver::ProgMakeClick() {
 void BuildDriver::CompileUnit1Click() {
     // Without a current unit there is nothing to compile.
     if (busy_ || units_.CurrentUnit() < 0) return;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!units_.SaveUnit()) return;
     CompileCurrentUnit();
     ShowBuildMessages();
@@ -192,7 +202,7 @@ void BuildDriver::CompileUnit1Click() {
 
 bool BuildDriver::BuildForRun() {
     if (busy_) return false;
-    const BusyScope busy(busy_);
+    const BusyScope busy(*this);
     if (!project_.SaveAll()) return false;
     const bool completed = MakeProject();
     ShowBuildMessages();

@@ -22,6 +22,7 @@ class QTemporaryDir;
 class QWidget;
 class System;
 class TConfigDataList;
+class ToolProgressDialog;
 class UnitManager;
 
 // What the driver needs from the main window.
@@ -47,7 +48,7 @@ public:
     QString MessageFileName() const;
     // Runs one tool with its output in the message file, behind a progress box
     // that can cancel it. Started means Finished or Cancelled.
-    RunOutcome RunCaptured(const QString& commandLine, const QString& label);
+    RunOutcome RunCaptured(const ToolProcess& tool, const QString& label);
     // Both return false when the build did not run to its end: cancelled, a
     // tool that could not be started, or a file that could not be written.
     // Run and Debug then start nothing.
@@ -77,9 +78,20 @@ public:
     // The aliases the last build showed DOS tools: alias -> local file.
     const std::map<QString, QString>& LastAliases() const { return lastAliases_; }
 
+    // Whether a build, Run or Debug command is under way.
+    bool IsBusy() const { return busy_; }
+    // Cancels the tool now running, as the progress box's Cancel does; the
+    // command then ends. Nothing when no tool runs.
+    void CancelBuild();
+
+signals:
+    // A build, Run or Debug command has ended.
+    void idle();
+
 private:
     bool BuildForRun();
     bool ReportFileError(const FileWriteError& error);
+    friend class BusyScope;
 
     // The build's hosts (BuildHosts.cpp).
     struct DosPlan;
@@ -91,7 +103,6 @@ private:
     bool RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, size_t last,
                         const DosPlan& dos);
     void AddMessages(MessageRule rule, const QByteArray& output);
-    ToolProcess WineProcess(const QString& toolFile, const QStringList& arguments) const;
     QString WinePrefix() const;
     bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
     bool StartInConsole(const ToolProcess& tool);
@@ -114,4 +125,5 @@ private:
     std::unique_ptr<WineSystem> wineSystem_;
     // Run folders of DOSBox windows still open: their drives point into them.
     std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
+    ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
 };

@@ -29,15 +29,6 @@ namespace {
 
 QString ErrorCaption() { return QStringLiteral("Error"); }
 
-// A program named in Settings: a path, or a name looked up on PATH; "" when missing.
-QString FindProgram(const QString& program) {
-    if (program.contains(QLatin1Char('/'))) {
-        const QFileInfo info(program);
-        return info.isFile() && info.isExecutable() ? program : QString();
-    }
-    return QStandardPaths::findExecutable(program);
-}
-
 QString ToolName(const QString& toolFile) { return QFileInfo(toolFile).fileName().toUpper(); }
 
 QString LocalDirectoryPart(const QString& path) {
@@ -75,7 +66,7 @@ QStringList BuildDriver::UnitFiles() const {
 
 bool BuildDriver::CheckEmulator(ToolHostKind host, const QString& toolFile) {
     const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
-    if (host == ToolHostKind::DosBox && FindProgram(settings.dosBoxProgram).isEmpty()) {
+    if (host == ToolHostKind::DosBox && FindHostProgram(settings.dosBoxProgram).isEmpty()) {
         dialogs_.MessageBox(
             ToolName(toolFile) + QStringLiteral(" is a DOS program and needs DOSBox, but \"") +
                 settings.dosBoxProgram +
@@ -85,7 +76,7 @@ bool BuildDriver::CheckEmulator(ToolHostKind host, const QString& toolFile) {
             ErrorCaption(), MsgButtons::Ok);
         return false;
     }
-    if (host == ToolHostKind::Wine && FindProgram(settings.wineProgram).isEmpty()) {
+    if (host == ToolHostKind::Wine && FindHostProgram(settings.wineProgram).isEmpty()) {
         dialogs_.MessageBox(
             ToolName(toolFile) + QStringLiteral(" is a Windows program and needs Wine, but \"") +
                 settings.wineProgram +
@@ -189,20 +180,7 @@ bool BuildDriver::RunSteps(std::vector<BuildStep>& steps, const DosPlan* dos) {
 }
 
 QString BuildDriver::WinePrefix() const {
-    if (!winePrefix.isEmpty()) return winePrefix;
-    // A prefix of Velmora's own keeps the user's default Wine set-up untouched.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/velmora/wine");
-}
-
-ToolProcess BuildDriver::WineProcess(const QString& toolFile, const QStringList& arguments) const {
-    const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
-    ToolProcess tool;
-    tool.program = FindProgram(settings.wineProgram);
-    tool.arguments << toolFile << arguments;
-    tool.environment << QStringLiteral("WINEPREFIX=") + WinePrefix()
-                     << QStringLiteral("WINEDEBUG=-all");
-    return tool;
+    return winePrefix.isEmpty() ? WinePrefixDirectory() : winePrefix;
 }
 
 bool BuildDriver::RunOneStep(BuildStep& step) {
@@ -226,11 +204,9 @@ bool BuildDriver::RunOneStep(BuildStep& step) {
     ToolProcess tool;
     QString label = step.label;
     if (step.host == ToolHostKind::Wine) {
-        if (!QFileInfo::exists(WinePrefix())) {
-            QDir().mkpath(WinePrefix());
-            label = QStringLiteral("Preparing Wine…");
-        }
-        tool = WineProcess(step.toolFile, step.arguments);
+        if (WinePrefixNeedsCreating(WinePrefix())) label = QStringLiteral("Preparing Wine…");
+        tool = WineToolProcess(ToolHostSettings::FromConfig(config_), step.toolFile, step.arguments,
+                               WinePrefix(), true);
     } else {
         tool.program = step.toolFile.isEmpty() ? step.toolPath : step.toolFile;
         tool.arguments = step.arguments;
@@ -238,7 +214,9 @@ bool BuildDriver::RunOneStep(BuildStep& step) {
 
     ToolProgressDialog progress(label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
+    progress_ = &progress;
     const RunOutcome outcome = progress.Run(tool, MessageFileName());
+    progress_ = nullptr;
     outputError_ = progress.OutputError();
     switch (outcome) {
         case RunOutcome::OutputNotCreated:
@@ -323,7 +301,7 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
         return ReportFileError(writeError);
 
     ToolProcess tool;
-    tool.program = FindProgram(settings.dosBoxProgram);
+    tool.program = FindHostProgram(settings.dosBoxProgram);
     tool.arguments << QStringLiteral("-conf") << configFile << QStringLiteral("-noconsole")
                    << QStringLiteral("-exit");
     // A home of its own keeps DOSBox away from the user's ~/.dosbox.
@@ -358,7 +336,9 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
             progress.Cancel();
         }
     });
+    progress_ = &progress;
     const RunOutcome outcome = progress.Run(tool, dos.runDir + QStringLiteral("dosbox.log"));
+    progress_ = nullptr;
     if (outcome == RunOutcome::NotStarted || outcome == RunOutcome::OutputNotCreated) {
         dialogs_.MessageBox(QStringLiteral("Could not run DOSBox (") + settings.dosBoxProgram +
                                 QStringLiteral(")."),
@@ -403,13 +383,13 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
 
 void BuildDriver::ProgRunClick() {
     if (!BuildForRun()) return;
-    const QString commandLine = RunCommandLine(project_.ProjectFileName, project_.Options());
     const QString program = BuiltProgramFile();
     const ToolHostKind host =
         program.isEmpty() ? ToolHostKind::Native
                           : DetectToolHost(program, ToolHostSettings::FromConfig(config_).mode);
     if (host == ToolHostKind::Native) {
-        if (!system_.StartDetached(commandLine)) {
+        const ToolProcess run = RunProcess(project_.ProjectFileName, project_.Options());
+        if (!system_.StartDetached(run.program, run.arguments)) {
             dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
         }
         return;
@@ -424,16 +404,17 @@ void BuildDriver::ProgRunClick() {
             commands << QStringLiteral("pause");
         started = StartDosBoxWindow(*dos, commands, true);
     } else {
-        started = StartInConsole(WineProcess(program, {}));
+        started = StartInConsole(WineToolProcess(ToolHostSettings::FromConfig(config_), program, {},
+                                                 WinePrefix(), false));
     }
     if (!started) dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
 }
 
 void BuildDriver::ProgDebugClick() {
     if (!BuildForRun()) return;
-    const std::optional<QString> command =
-        DebugCommandLine(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
-    if (!command) return;
+    const std::optional<ToolProcess> debug =
+        DebugProcess(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
+    if (!debug) return;
     const std::optional<DebuggerChoice> debugger = StoredDebugger(config_);
     const QString debuggerFile =
         debugger ? FindToolFile(debugger->directory, debugger->fileName) : QString();
@@ -442,7 +423,7 @@ void BuildDriver::ProgDebugClick() {
             ? ToolHostKind::Native
             : DetectToolHost(debuggerFile, ToolHostSettings::FromConfig(config_).mode);
     if (host == ToolHostKind::Native) {
-        if (!system_.StartDetached(*command)) {
+        if (!system_.StartDetached(debug->program, debug->arguments)) {
             dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
         }
         return;
@@ -476,7 +457,8 @@ void BuildDriver::ProgDebugClick() {
             StartDosBoxWindow(*dos, {tdPath + QLatin1Char(' ') + dos->map.DosPath(program)}, true);
     } else {
         started =
-            StartInConsole(WineProcess(debuggerFile, {WineSystem(system_).ShortPath(program)}));
+            StartInConsole(WineToolProcess(ToolHostSettings::FromConfig(config_), debuggerFile,
+                                           {WinePath(program)}, WinePrefix(), false));
     }
     if (!started) dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
 }
@@ -497,7 +479,7 @@ void BuildDriver::DosShell1Click() {
     // shell in the current directory.
     const char* const terminals[] = {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"};
     for (const char* terminal : terminals) {
-        if (system_.StartDetached(QString::fromLatin1(terminal))) return;
+        if (system_.StartDetached(QString::fromLatin1(terminal), {})) return;
     }
     dialogs_.MessageBox(
         QStringLiteral("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."),
@@ -533,7 +515,7 @@ bool BuildDriver::StartDosBoxWindow(DosPlan& dos, const QStringList& commands, b
         return true;
     }
     ToolProcess tool;
-    tool.program = FindProgram(settings.dosBoxProgram);
+    tool.program = FindHostProgram(settings.dosBoxProgram);
     tool.arguments << QStringLiteral("-conf") << configFile << QStringLiteral("-noconsole");
     tool.environment << QStringLiteral("HOME=") + dos.runDir + QStringLiteral("home")
                      << dosWindowEnvironment;
@@ -566,6 +548,7 @@ bool BuildDriver::StartWindowed(const ToolProcess& tool) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
     }
+    for (const QString& name : tool.removedEnvironment) env.remove(name);
     process.setProcessEnvironment(env);
     if (!tool.workingDirectory.isEmpty()) process.setWorkingDirectory(tool.workingDirectory);
     return process.startDetached();

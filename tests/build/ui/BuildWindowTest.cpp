@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "build/ToolHosts.h"
+#include "build/ProcessGroups.h"
 #include "build/ui/BuildDriver.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
@@ -44,12 +45,17 @@ constexpr int kGiveUpMs = 30000;
 class RecordingSystem : public PosixSystem {
 public:
     using PosixSystem::PosixSystem;
-    bool StartDetached(const QString& commandLine) override {
+    using PosixSystem::StartDetached;
+    // Recorded as the program and its arguments joined by blanks.
+    bool StartDetached(const QString& program, const QStringList& arguments) override {
+        const QString commandLine = (QStringList{program} + arguments).join(QLatin1Char(' '));
         started << commandLine;
+        startedArguments << (QStringList{program} + arguments);
         if (refused.contains(commandLine)) return false;
         if (pretended.contains(commandLine)) return true;
-        return PosixSystem::StartDetached(commandLine);
+        return PosixSystem::StartDetached(program, arguments);
     }
+    QList<QStringList> startedArguments;
     QStringList started;
     QStringList refused;
     QStringList pretended;
@@ -540,6 +546,91 @@ TEST_F(BuildWindowTest, CancelOfCompileUnitNamesTheOneUnit) {
     EXPECT_EQ(label, Q("Assembling b.asm (1 of 1)"));
     EXPECT_EQ(ToolsRun(tools), QStringList{Q("tasm.exe")});
     EXPECT_EQ(ChildProcesses(), QList<qint64>());
+}
+
+// Velmora installed, the tools kept and the project saved in folders whose
+// names hold blanks: every program gets its paths whole.
+class BlankPathsTest : public BuildWindowTest {
+protected:
+    BlankPathsTest() {
+        installDir = work.MakeDir(Q("Velmora install/"));
+        recorder = new RecordingSystem(installDir);
+        system.reset(recorder);
+        tools = work.MakeDir(Q("tasm tools/"));
+        proj = work.MakeDir(Q("my projects/"));
+    }
+    QString installDir;
+};
+
+TEST_F(BlankPathsTest, MakeRunAndDebugGetEveryPathWhole) {
+    StartWithTools();
+    form->Settings().SetDebuggerIndex(0);
+    form->Settings().Button1Click();
+    UnitWith("  nop\r\n");
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("my prog.asm"), Q("util.asm")}, "my project.vpj");
+    PressOnEditor(Qt::Key_F9);
+
+    EXPECT_EQ(ToolsRun(tools), (QStringList{Q("tasm.exe"), Q("tasm.exe"), Q("tlink.exe")}));
+    EXPECT_EQ(Lines(), QStringList());
+    EXPECT_EQ(TempDir::Read(installDir + Q("Tlink.rsp")),
+              "-Tde \"my prog.obj\" +\r\nutil.obj\r\n\"my project\" -Tde \r\n");
+    EXPECT_TRUE(QFile::exists(proj + Q("my prog.obj")));
+    EXPECT_TRUE(QFile::exists(proj + Q("my project.exe")));
+    // Run starts the program by its path, as one word.
+    ASSERT_EQ(recorder->startedArguments, QList<QStringList>{{proj + Q("my project.exe")}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().contains(Q("== run ") + proj + Q("my project.exe\n")); }, kGiveUpMs));
+
+    PressOnEditor(Qt::Key_F10, Qt::ControlModifier);
+    ASSERT_EQ(recorder->startedArguments.size(), 2);
+    EXPECT_EQ(recorder->startedArguments[1],
+              (QStringList{tools + Q("/td.exe"), proj + Q("my project.exe")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().contains(Q("== td.exe\nargs: ") + proj + Q("my project.exe\n")); },
+        kGiveUpMs));
+}
+
+TEST_F(BuildWindowTest, RunTwiceStartsTwoCopies) {
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    PressOnEditor(Qt::Key_F9);
+    PressOnEditor(Qt::Key_F9);
+    EXPECT_EQ(recorder->started, (QStringList{proj + Q("hello.exe"), proj + Q("hello.exe")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Log().count(Q("== run ") + proj + Q("hello.exe\n")) == 2; }, kGiveUpMs));
+}
+
+TEST_F(BuildWindowTest, ClosingTheWindowDuringABuildEndsTheToolWithItsChildThenAsks) {
+    // The assembler is a wrapper script whose own child would outlive it.
+    const QString pids = work.File(Q("pids"));
+    ASSERT_TRUE(QFile::remove(tools + Q("tasm.exe")));
+    work.Write(Q("tools/tasm.exe"), "#!/bin/sh\nsleep 300 &\necho \"$$ $!\" > '" +
+                                        QFile::encodeName(pids) + "'\nwait\n");
+    QFile::setPermissions(tools + Q("tasm.exe"), QFile::ReadOwner | QFile::ExeOwner);
+    StartWithTools();
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("hello.asm")});
+    QList<qint64> started;
+    WhenProgressShown([&](QWidget*) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pids); }, kGiveUpMs));
+        for (const QByteArray& w : TempDir::Read(pids).simplified().split(' '))
+            started << w.toLongLong();
+        dialogs.Box(MsgAnswer::No, Q("Save changes to project?"));
+        form->close();
+    });
+    PressOnEditor(Qt::Key_F9, Qt::ControlModifier);
+
+    ASSERT_EQ(started.size(), 2);
+    for (qint64 pid : started) {
+        EXPECT_FALSE(ProcessGroups::ProcessAlive(static_cast<pid_t>(pid))) << pid;
+        if (ProcessGroups::ProcessAlive(static_cast<pid_t>(pid)))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    EXPECT_EQ(ToolsRun(tools), QStringList());  // the linker never ran
+    EXPECT_TRUE(WaitUntil([&] { return !form->isVisible(); }));
+    EXPECT_EQ(dialogs.shown().back().text, Q("Save changes to project?"));
 }
 
 TEST_F(BuildWindowTest, DosShellWithNativeToolsNamesTheTerminalsItTried) {
