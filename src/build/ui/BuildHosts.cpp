@@ -519,6 +519,10 @@ bool BuildDriver::StartDosBoxWindow(DosPlan& dos, const QStringList& commands, b
     tool.arguments << QStringLiteral("-conf") << configFile << QStringLiteral("-noconsole");
     tool.environment << QStringLiteral("HOME=") + dos.runDir + QStringLiteral("home")
                      << dosWindowEnvironment;
+    // X finds its cookie through HOME unless told: keep the window able to open.
+    const QString cookie = QDir::homePath() + QStringLiteral("/.Xauthority");
+    if (qEnvironmentVariableIsEmpty("XAUTHORITY") && QFileInfo::exists(cookie))
+        tool.environment << QStringLiteral("XAUTHORITY=") + cookie;
     tool.workingDirectory = dos.runDir;
     if (!StartWindowed(tool)) return false;
     // The window's drives are links in the run folder: it lives as long as Velmora.

@@ -439,6 +439,30 @@ TEST_F(DosBoxBuildTest, DosShellOpensDosBoxOnTheProjectFolder) {
               QDir(proj).canonicalPath());
 }
 
+TEST_F(DosBoxBuildTest, ADosBoxWindowKeepsTheUsersXCookieThoughItsHomeIsPrivate) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray xauthority = qgetenv("XAUTHORITY");
+    const QString fakeHome = work.MakeDir(Q("home/"));
+    work.Write(Q("home/.Xauthority"), "cookie");
+    qputenv("HOME", QFile::encodeName(fakeHome));
+    qunsetenv("XAUTHORITY");
+    StartWithTools();
+    QList<ToolProcess> started;
+    form->Build().startWindowed = [&started](const ToolProcess& tool) {
+        started << tool;
+        return true;
+    };
+    Trigger("DosShell1");
+    qputenv("HOME", home);
+    if (!xauthority.isNull()) qputenv("XAUTHORITY", xauthority);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(started[0].environment.contains(Q("XAUTHORITY=") + QDir(fakeHome).path() +
+                                                Q("/.Xauthority")))
+        << started[0].environment.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(
+        started[0].environment.contains(Q("HOME=") + started[0].workingDirectory + Q("home")));
+}
+
 TEST_F(DosBoxBuildTest, AUnitDosCannotNameIsRefusedBeforeAnythingRuns) {
     StartWithTools();
     UnitWith("  nop\r\n");
