@@ -25,6 +25,7 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/velmora_bench
+	build/bench/bench/velmora_dosbox_bench
 
 # A release build of its own, installed under /usr inside a .deb by CPack.
 package: deps

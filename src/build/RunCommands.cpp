@@ -76,3 +76,16 @@ std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
     if (!debug) return std::nullopt;
     return (QStringList{debug->program} + debug->arguments).join(QLatin1Char(' '));
 }
+
+std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList) {
+    const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
+    const TConfigData* debugger = configList.Find(kSelectedDebuggerKey);
+    if (directory == nullptr || debugger == nullptr || debugger->Data.isEmpty())
+        return std::nullopt;
+    const QString name =
+        PickPiece(static_cast<signed char>(debugger->Data[0]), {"td.exe", "tdw.exe", "td32.exe"});
+    if (name.isEmpty()) return std::nullopt;
+    const qsizetype zero = directory->Data.indexOf('\0');
+    return DebuggerChoice{Ansi::ToString(zero < 0 ? directory->Data : directory->Data.left(zero)),
+                          name};
+}

@@ -26,6 +26,14 @@ std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
                                         const QString& shortProjectFileName,
                                         const TProjectOptions& options);
 
+// The debugger stored in the configuration: the tools directory and the file
+// name of the chosen debugger. None when either key is missing or the index
+// names no debugger.
+struct DebuggerChoice {
+    QString directory;
+    QString fileName;  // "td.exe", "tdw.exe" or "td32.exe"
+};
+std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList);
 // Run's program: RunCommandLine as a program path with no arguments, so a
 // blank in the project's path is part of the name.
 ToolProcess RunProcess(const QString& projectFileName, const TProjectOptions& options);

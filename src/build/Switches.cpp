@@ -1,5 +1,7 @@
 #include "build/Switches.h"
 
+#include <algorithm>
+
 #include <QSaveFile>
 
 #include "platform/Ansi.h"
@@ -150,7 +152,10 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     Q_ASSERT(in.options != nullptr);
     const TProjectOptions& o = *in.options;
     const QString switches = LinkerSwitches(o);
-    const QString libDir = in.shortExeDir + QStringLiteral("Lib/");
+    // A DOS tool reads "/" as the start of a switch: its paths take its own separator.
+    const QString libDir =
+        in.shortExeDir + (in.shortExeDir.endsWith(QLatin1Char('\\')) ? QStringLiteral("Lib\\")
+                                                                     : QStringLiteral("Lib/"));
     const QString obj = QStringLiteral(".obj");
     const QString lib = QStringLiteral(".lib");
     const auto shortForm = [&](const QString& name) {
@@ -240,7 +245,10 @@ QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
 
 QString ShortExecutableDirectory(const System& system) {
     const QString shortDir = system.ShortPath(system.ExecutableDirectory());
-    return shortDir.left(shortDir.lastIndexOf(QLatin1Char('/')) + 1);
+    // A DOS short form ("E:\\") ends in a backslash instead.
+    const qsizetype cut =
+        std::max(shortDir.lastIndexOf(QLatin1Char('/')), shortDir.lastIndexOf(QLatin1Char('\\')));
+    return shortDir.left(cut + 1);
 }
 
 QString ShortFormIn(const System& system, const QString& currentDirectory, const QString& name) {
@@ -251,7 +259,16 @@ QString ShortFormIn(const System& system, const QString& currentDirectory, const
     const QString base = Paths::WithTrailingSeparator(currentDirectory);
     const QString shortPath = system.ShortPath(base + name);
     // Keep a relative name relative, as the linker runs in that same directory.
-    return shortPath.startsWith(base) ? shortPath.mid(base.size()) : shortPath;
+    if (shortPath.startsWith(base)) return shortPath.mid(base.size());
+    // Under DOS the directory has a short form of its own ("P:\\"); a file shown
+    // through an alias elsewhere is still found by its alias there, because
+    // the tools write their files under the names they were given.
+    const QString shortBase = system.ShortPath(base);
+    if (!shortBase.isEmpty() && shortBase != base) {
+        if (shortPath.startsWith(shortBase)) return shortPath.mid(shortBase.size());
+        if (!shortPath.isEmpty()) return Paths::FileNamePart(shortPath);
+    }
+    return shortPath;
 }
 
 QString ResponseName(const QString& name) {

@@ -4,6 +4,7 @@
 
 #include "build/MessageRules.h"
 #include "build/RunCommands.h"
+#include "build/ui/DosPlan.h"
 #include "build/ui/ToolProgressDialog.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
@@ -85,101 +86,83 @@ bool BuildDriver::ReportFileError(const FileWriteError& error) {
     return false;
 }
 
-bool BuildDriver::Assemble(int unitIndex, int ordinal, int count) {
-    const TUnit* unit = units_.At(unitIndex);
-    FileWriteError writeError;
-    if (!WriteAssemblerResponse(system_, project_.Options(), unit->FileName, &writeError)) {
-        return ReportFileError(writeError);
-    }
-    ToolProcess assembler;
-    assembler.program = AssemblerPath(hooks_.toolsDirectory(), project_.Options());
-    assembler.arguments = AssemblerArguments(ShortExecutableDirectory(system_));
-    const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
-                              .arg(Paths::FileNamePart(unit->FileName))
-                              .arg(ordinal)
-                              .arg(count);
-    switch (RunCaptured(assembler, label)) {
-        case RunOutcome::OutputNotCreated:
-            return ReportFileError({MessageFileName(), outputError_});
-        case RunOutcome::NotStarted:
-            dialogs_.MessageBox(QStringLiteral("Could not run assembler executable."), Error(),
-                                MsgButtons::Ok);
-            return false;
-        case RunOutcome::Cancelled:
-            // What the tool printed before it was stopped is still worth seeing.
-            AddAssemblerMessages();
-            return false;
-        case RunOutcome::Finished:
-            break;
-    }
-    AddAssemblerMessages();
-    return true;
-}
-
-bool BuildDriver::Link() {
-    LinkerInputs inputs;
-    inputs.options = &project_.Options();
-    inputs.projectFileName = project_.ProjectFileName;
-    for (int i = 0; i < units_.Count(); ++i) inputs.unitFileNames << units_.At(i)->FileName;
-    inputs.libDirChecked = project_.LibDirBox().CheckedTexts();
-    inputs.curProjectChecked = project_.CurProjectBox().CheckedTexts();
-    inputs.resourceChecked = project_.ResourceBox().CheckedTexts();
-    inputs.exeDir = system_.ExecutableDirectory();
-    inputs.shortExeDir = ShortExecutableDirectory(system_);
-    inputs.currentDirectory = system_.CurrentDirectory();
-    const LinkerResponses responses = BuildLinkerResponses(inputs, system_);
-    FileWriteError writeError;
-    const bool written = WriteLinkerResponses(responses, &writeError);
-    // The flags tell which optional files this link wrote; after a failed write
-    // no file from the failed one on counts.
-    Flags = LinkerResponseFlags{};
-    for (const ResponseFile& file : responses.files) {
-        if (!written && file.path == writeError.path) break;
-        if (file.name == QLatin1String("Tmap.rsp")) Flags.MapResponseWritten = true;
-        if (file.name == QLatin1String("Tlib.rsp")) Flags.LibResponseWritten = true;
-        if (file.name == QLatin1String("Tdef.rsp")) Flags.DefResponseWritten = true;
-        if (file.name == QLatin1String("Tres.rsp")) Flags.ResResponseWritten = true;
-    }
-    if (!written) return ReportFileError(writeError);
-
-    ToolProcess linker;
-    linker.program = LinkerPath(hooks_.toolsDirectory(), project_.Options());
-    linker.arguments = LinkerArguments(inputs.shortExeDir, Flags);
-    const QString label =
-        QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
-    switch (RunCaptured(linker, label)) {
-        case RunOutcome::OutputNotCreated:
-            return ReportFileError({MessageFileName(), outputError_});
-        case RunOutcome::NotStarted:
-            dialogs_.MessageBox(QStringLiteral("Could not run linker executable."), Error(),
-                                MsgButtons::Ok);
-            return false;
-        case RunOutcome::Cancelled:
-            AddLinkerMessages();
-            return false;
-        case RunOutcome::Finished:
-            break;
-    }
-    AddLinkerMessages();
-    return true;
-}
-
 bool BuildDriver::MakeProject() {
     BuildMessages.clear();
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
     system_.SetCurrentDirectory(project_.ProjectDirectory());
-    const int count = units_.Count();
-    for (int i = 0; i < count; ++i) {
-        if (!Assemble(i, i + 1, count)) return false;
+    const QStringList unitFiles = UnitFiles();
+    const QString toolsDir = hooks_.toolsDirectory();
+    const TProjectOptions& options = project_.Options();
+    const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
+    const ToolChoice assembler = ChooseTool(AssemblerPath(toolsDir, options), mode);
+    const ToolChoice linker = ChooseTool(LinkerPath(toolsDir, options), mode);
+    // A missing emulator stops the build before any tool runs.
+    if (!unitFiles.isEmpty() && !CheckEmulator(assembler.host, assembler.file)) return false;
+    if (!CheckEmulator(linker.host, linker.file)) return false;
+    std::unique_ptr<DosPlan> dos;
+    if ((assembler.host == ToolHostKind::DosBox && !unitFiles.isEmpty()) ||
+        linker.host == ToolHostKind::DosBox) {
+        dos = PlanDos(unitFiles, toolsDir);
+        if (!dos) return false;
     }
-    return Link();
+
+    std::vector<BuildStep> steps;
+    const int count = static_cast<int>(unitFiles.size());
+    for (int i = 0; i < count; ++i) {
+        const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
+                                  .arg(Paths::FileNamePart(unitFiles[i]))
+                                  .arg(i + 1)
+                                  .arg(count);
+        steps.push_back(AssembleStep(StepSystem(assembler.host, dos.get()), options, toolsDir,
+                                     unitFiles[i], label));
+        steps.back().toolFile = assembler.file;
+        steps.back().host = assembler.host;
+    }
+
+    const System& linkSystem = StepSystem(linker.host, dos.get());
+    LinkerInputs inputs;
+    inputs.options = &options;
+    inputs.projectFileName = project_.ProjectFileName;
+    inputs.unitFileNames = unitFiles;
+    inputs.libDirChecked = project_.LibDirBox().CheckedTexts();
+    inputs.curProjectChecked = project_.CurProjectBox().CheckedTexts();
+    inputs.resourceChecked = project_.ResourceBox().CheckedTexts();
+    inputs.exeDir = system_.ExecutableDirectory();
+    inputs.shortExeDir = ShortExecutableDirectory(linkSystem);
+    inputs.currentDirectory = system_.CurrentDirectory();
+    const QString label =
+        QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
+    // The linker gets these names as they stand, so DOS must be able to spell them.
+    if (linker.host == ToolHostKind::DosBox && !CheckDosLinkNames(inputs)) return false;
+    steps.push_back(LinkStep(linkSystem, inputs, toolsDir, label));
+    steps.back().toolFile = linker.file;
+    steps.back().host = linker.host;
+    return RunSteps(steps, dos.get());
 }
 
 bool BuildDriver::CompileCurrentUnit() {
     BuildMessages.clear();
     if (units_.CurrentUnit() < 0) return false;
-    return Assemble(units_.CurrentUnit(), 1, 1);
+    const QString unitFile = units_.At(units_.CurrentUnit())->FileName;
+    const QString toolsDir = hooks_.toolsDirectory();
+    const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
+    const ToolChoice assembler = ChooseTool(AssemblerPath(toolsDir, project_.Options()), mode);
+    if (!CheckEmulator(assembler.host, assembler.file)) return false;
+    std::unique_ptr<DosPlan> dos;
+    if (assembler.host == ToolHostKind::DosBox) {
+        // Every unit takes part in the plan, so a unit keeps the alias and
+        // drive it has in Make, Run and Debug.
+        dos = PlanDos(UnitFiles(), toolsDir);
+        if (!dos) return false;
+    }
+    std::vector<BuildStep> steps;
+    steps.push_back(
+        AssembleStep(StepSystem(assembler.host, dos.get()), project_.Options(), toolsDir, unitFile,
+                     QStringLiteral("Assembling %1 (1 of 1)").arg(Paths::FileNamePart(unitFile))));
+    steps.back().toolFile = assembler.file;
+    steps.back().host = assembler.host;
+    return RunSteps(steps, dos.get());
 }
 
 void BuildDriver::AddAssemblerMessages() {
@@ -227,36 +210,6 @@ bool BuildDriver::BuildForRun() {
     return completed && messageList_->count() == 0;
 }
 
-void BuildDriver::ProgRunClick() {
-    if (!BuildForRun()) return;
-    const ToolProcess run = RunProcess(project_.ProjectFileName, project_.Options());
-    if (!system_.StartDetached(run.program, run.arguments)) {
-        dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
-    }
-}
-
-void BuildDriver::ProgDebugClick() {
-    if (!BuildForRun()) return;
-    const std::optional<ToolProcess> debug =
-        DebugProcess(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
-    if (!debug) return;
-    if (!system_.StartDetached(debug->program, debug->arguments)) {
-        dialogs_.ShowMessage(QStringLiteral("Could not run executable."));
-    }
-}
-
-void BuildDriver::DosShell1Click() {
-    // Linux has no command.com: open the desktop's terminal, which starts the
-    // user's shell in the current directory.
-    const char* const terminals[] = {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"};
-    for (const char* terminal : terminals) {
-        if (system_.StartDetached(QString::fromLatin1(terminal), {})) return;
-    }
-    dialogs_.MessageBox(
-        QStringLiteral("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."),
-        Error(), MsgButtons::OkCancel);
-}
-
 void BuildDriver::MessageListDblClick() {
     if (!hooks_.unitsPageActive()) return;
     QListWidgetItem* item = messageList_->currentItem();
@@ -267,10 +220,16 @@ void BuildDriver::MessageListDblClick() {
 void BuildDriver::GoToMessage(const QString& line) {
     const std::optional<MessageLocation> where = ParseMessageLocation(line);
     if (!where) return;
+    // A DOS tool names a long-named unit by the alias the last build gave it.
+    const auto alias = lastAliases_.find(where->fileNamePartLower.toUpper());
     for (int i = 0; i < units_.Count(); ++i) {
         TUnit* unit = units_.At(i);
-        if (Ansi::LowerCase(Paths::FileNamePart(unit->FileName)) != where->fileNamePartLower)
+        if (alias != lastAliases_.end()) {
+            if (unit->FileName != alias->second) continue;
+        } else if (Ansi::LowerCase(Paths::FileNamePart(unit->FileName)) !=
+                   where->fileNamePartLower) {
             continue;
+        }
         // A hidden editor cannot take the focus: show the unit first.
         units_.SelectUnit(i);
         unit->SelectLine(where->lineNumber - 1);

@@ -3,16 +3,22 @@
 // each tool with its output captured in Velmora.msg, keeps the lines that
 // matter and fills the message list, whose lines lead back to the source.
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QStringList>
 
+#include "build/BuildSteps.h"
+#include "build/DosNames.h"
 #include "build/Switches.h"
 #include "build/ToolRunner.h"
 
 class Dialogs;
 class ProjectManager;
 class QListWidget;
+class QTemporaryDir;
 class QWidget;
 class System;
 class TConfigDataList;
@@ -34,6 +40,7 @@ public:
     BuildDriver(UnitManager& units, ProjectManager& project, TConfigDataList& config,
                 QListWidget* messageList, Dialogs& dialogs, System& system, QWidget* window,
                 BuildHooks hooks, QObject* parent = nullptr);
+    ~BuildDriver() override;
 
     QStringList BuildMessages;
     LinkerResponseFlags Flags{};
@@ -61,6 +68,15 @@ public:
 
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
+    // Starts a program in a window of its own without waiting (Run, Debug and
+    // Dos Shell through DOSBox or Wine); tests replace it to watch the start.
+    std::function<bool(const ToolProcess&)> startWindowed;
+    // Wine's prefix for Win32 tools; empty is ~/.local/share/velmora/wine.
+    QString winePrefix;
+    // Added to the environment of DOSBox windows; tests make them headless.
+    QStringList dosWindowEnvironment;
+    // The aliases the last build showed DOS tools: alias -> local file.
+    const std::map<QString, QString>& LastAliases() const { return lastAliases_; }
 
     // Whether a build, Run or Debug command is under way.
     bool IsBusy() const { return busy_; }
@@ -73,11 +89,27 @@ signals:
     void idle();
 
 private:
-    bool Assemble(int unitIndex, int ordinal, int count);
-    bool Link();
     bool BuildForRun();
     bool ReportFileError(const FileWriteError& error);
     friend class BusyScope;
+
+    // The build's hosts (BuildHosts.cpp).
+    struct DosPlan;
+    std::unique_ptr<DosPlan> PlanDos(const QStringList& unitFiles, const QString& toolsDir);
+    const System& StepSystem(ToolHostKind host, const DosPlan* dos);
+    bool CheckEmulator(ToolHostKind host, const QString& toolFile);
+    bool RunSteps(std::vector<BuildStep>& steps, const DosPlan* dos);
+    bool RunOneStep(BuildStep& step);
+    bool RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, size_t last,
+                        const DosPlan& dos);
+    void AddMessages(MessageRule rule, const QByteArray& output);
+    QString WinePrefix() const;
+    bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
+    bool StartInConsole(const ToolProcess& tool);
+    bool StartWindowed(const ToolProcess& tool);
+    QString BuiltProgramFile() const;
+    QStringList UnitFiles() const;
+    bool CheckDosLinkNames(const LinkerInputs& inputs);
 
     UnitManager& units_;
     ProjectManager& project_;
@@ -89,5 +121,9 @@ private:
     BuildHooks hooks_;
     QString outputError_;  // why the message file could not be created
     bool busy_ = false;
+    std::map<QString, QString> lastAliases_;
+    std::unique_ptr<WineSystem> wineSystem_;
+    // Run folders of DOSBox windows still open: their drives point into them.
+    std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
     ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
 };

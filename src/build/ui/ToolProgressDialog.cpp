@@ -50,9 +50,17 @@ RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outpu
         done = true;
         loop.quit();
     };
-    connect(&runner_, &ToolRunner::finished, &loop, end);
-    connect(&runner_, &ToolRunner::failedToStart, &loop, end);
+    const QMetaObject::Connection finished = connect(&runner_, &ToolRunner::finished, &loop, end);
+    const QMetaObject::Connection failed =
+        connect(&runner_, &ToolRunner::failedToStart, &loop, end);
     cancelButton_->setEnabled(true);
+    QTimer pollTimer;
+    if (poll_) {
+        connect(&pollTimer, &QTimer::timeout, this, [this] {
+            if (runner_.IsRunning()) poll_();
+        });
+        pollTimer.start(pollMs_);
+    }
 
     runner_.Start(tool, outputFile);
     if (!done) {
@@ -72,8 +80,17 @@ RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outpu
         loop.exec();
         hide();
     }
+    disconnect(finished);
+    disconnect(failed);
     return runner_.Outcome();
 }
+
+void ToolProgressDialog::SetPoll(int milliseconds, std::function<void()> poll) {
+    pollMs_ = milliseconds;
+    poll_ = std::move(poll);
+}
+
+void ToolProgressDialog::SetLabel(const QString& label) { label_->setText(label); }
 
 void ToolProgressDialog::Cancel() {
     if (!runner_.IsRunning()) return;

@@ -1,6 +1,8 @@
 #pragma once
 // A modal box that names the tool running and offers Cancel, while a local
 // event loop keeps the window repainting until the tool ends.
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 
@@ -22,6 +24,10 @@ public:
     RunOutcome Run(const QString& commandLine, const QString& outputFile);
     // The same for a program and its arguments as they stand.
     RunOutcome Run(const ToolProcess& tool, const QString& outputFile);
+    // Calls `poll` every `milliseconds` while the tool runs, so a host can
+    // follow its progress, relabel the box and cancel a tool that hangs.
+    void SetPoll(int milliseconds, std::function<void()> poll);
+    void SetLabel(const QString& label);
 
     void SetShowDelay(int milliseconds) { showDelayMs_ = milliseconds; }
     void SetKillGracePeriod(int milliseconds) { runner_.SetKillGracePeriod(milliseconds); }
@@ -39,6 +45,8 @@ protected:
 
 private:
     ToolRunner runner_;
+    std::function<void()> poll_;
+    int pollMs_ = 0;
     QLabel* label_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     int showDelayMs_ = 400;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "build/ToolHosts.h"
 #include "build/ProcessGroups.h"
 #include "build/ui/BuildDriver.h"
 #include "project/ProjectOptions.h"
@@ -632,10 +633,13 @@ TEST_F(BuildWindowTest, ClosingTheWindowDuringABuildEndsTheToolWithItsChildThenA
     EXPECT_EQ(dialogs.shown().back().text, Q("Save changes to project?"));
 }
 
-TEST_F(BuildWindowTest, DosShellNamesTheTerminalsItTried) {
+TEST_F(BuildWindowTest, DosShellWithNativeToolsNamesTheTerminalsItTried) {
     const QStringList terminals = {Q("x-terminal-emulator"), Q("xterm"), Q("gnome-terminal"),
                                    Q("konsole")};
     Start();
+    ToolHostSettings native;
+    native.mode = ToolMode::Native;
+    native.ToConfig(form->ConfigList);
     recorder->refused = terminals;
     dialogs.Box(MsgAnswer::Cancel,
                 Q("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."));

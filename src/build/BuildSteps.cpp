@@ -1,0 +1,44 @@
+#include "build/BuildSteps.h"
+
+#include "platform/System.h"
+
+ToolChoice ChooseTool(const QString& toolPath, ToolMode mode) {
+    const qsizetype slash = toolPath.lastIndexOf(QLatin1Char('/'));
+    const QString name = toolPath.mid(slash + 1);
+    ToolChoice choice;
+    if (name.isEmpty()) return choice;
+    choice.file = FindToolFile(toolPath.left(slash + 1), name);
+    if (!choice.file.isEmpty()) choice.host = DetectToolHost(choice.file, mode);
+    return choice;
+}
+
+BuildStep AssembleStep(const System& system, const TProjectOptions& options,
+                       const QString& toolsDir, const QString& unitFile, const QString& label) {
+    BuildStep step;
+    step.label = label;
+    step.rule = MessageRule::Assembler;
+    step.unitFile = unitFile;
+    step.notStartedText = QStringLiteral("Could not run assembler executable.");
+    const QString name = QStringLiteral("Tasm.rsp");
+    step.responses.push_back(
+        {name, system.ExecutableDirectory() + name,
+         AssemblerResponseText(AssemblerSwitches(options), system.ShortPath(unitFile))});
+    step.toolPath = AssemblerPath(toolsDir, options);
+    // The command builder's text after the program is the tool's one argument.
+    step.arguments << AssemblerCommand(QString(), ShortExecutableDirectory(system)).mid(1);
+    return step;
+}
+
+BuildStep LinkStep(const System& system, const LinkerInputs& inputs, const QString& toolsDir,
+                   const QString& label) {
+    BuildStep step;
+    step.label = label;
+    step.rule = MessageRule::Linker;
+    step.notStartedText = QStringLiteral("Could not run linker executable.");
+    const LinkerResponses responses = BuildLinkerResponses(inputs, system);
+    step.responses = responses.files;
+    step.flags = responses.flags;
+    step.toolPath = LinkerPath(toolsDir, *inputs.options);
+    step.arguments << LinkerCommand(QString(), inputs.shortExeDir, responses.flags).mid(1);
+    return step;
+}
