@@ -67,5 +67,5 @@ std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
     if (close < 0 || close < open) return std::nullopt;
     const std::optional<int> number = ParseDecimal(line.mid(open + 1, close - open - 1));
     if (!number) return std::nullopt;
-    return MessageLocation{Ansi::LowerCase(Paths::FileNamePart(file)), *number};
+    return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
 }

@@ -514,7 +514,7 @@ void TForm1::HideMessages1Click() { HideMessagePanel(); }
 
 void TForm1::UpdateCaption() {
     const QString name = project_->ProjectNamed
-                             ? StripExtension(Paths::FileNamePart(project_->ProjectFileName))
+                             ? StripExtension(Paths::LocalFileNamePart(project_->ProjectFileName))
                              : QStringLiteral("Untitled");
     setWindowTitle(QStringLiteral("Velmora - ") + name);
 }

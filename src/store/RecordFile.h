@@ -44,10 +44,14 @@ void WriteRecordByte(RecordWriter& f, quint8 value);
 quint8 ReadRecordByte(RecordReader& f);
 void WriteRecordString(RecordWriter& f, const QString& text);
 QString ReadRecordString(RecordReader& f);
+// A path is stored as the bytes of its local file name; one that is not valid
+// UTF-8 was stored on Windows and is read as windows-1252.
+void WriteRecordPath(RecordWriter& f, const QString& path);
+QString ReadRecordPath(RecordReader& f);
 void WriteRecordStrings(RecordWriter& f, const QStringList& texts);
 // Appends the texts read to `texts`; a list cut short appends only the complete ones.
 void ReadRecordStrings(RecordReader& f, QStringList& texts);
-// The checked entries' texts, lower-cased.
+// The checked entries' file names, lower-cased, stored as paths.
 void WriteCheckedNames(RecordWriter& f, const CheckList& list);
 // Sets the mark of every entry whose lower-cased text equals a stored name;
 // a name no entry matches shows "<name><suffix>" in an "Error" box.

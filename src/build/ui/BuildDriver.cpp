@@ -95,7 +95,7 @@ bool BuildDriver::Assemble(int unitIndex, int ordinal, int count) {
     assembler.program = AssemblerPath(hooks_.toolsDirectory(), project_.Options());
     assembler.arguments = AssemblerArguments(ShortExecutableDirectory(system_));
     const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
-                              .arg(Paths::FileNamePart(unit->FileName))
+                              .arg(Paths::LocalFileNamePart(unit->FileName))
                               .arg(ordinal)
                               .arg(count);
     switch (RunCaptured(assembler, label)) {
@@ -145,8 +145,8 @@ bool BuildDriver::Link() {
     ToolProcess linker;
     linker.program = LinkerPath(hooks_.toolsDirectory(), project_.Options());
     linker.arguments = LinkerArguments(inputs.shortExeDir, Flags);
-    const QString label =
-        QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
+    const QString label = QStringLiteral("Linking ") +
+                          StripExtension(Paths::LocalFileNamePart(project_.ProjectFileName));
     switch (RunCaptured(linker, label)) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
@@ -269,11 +269,13 @@ void BuildDriver::GoToMessage(const QString& line) {
     if (!where) return;
     for (int i = 0; i < units_.Count(); ++i) {
         TUnit* unit = units_.At(i);
-        if (Ansi::LowerCase(Paths::FileNamePart(unit->FileName)) != where->fileNamePartLower)
-            continue;
+        // Tools print a name as the bytes of the file's name, read here one character a byte.
+        const QString name = Paths::ToolText(Paths::LocalFileNamePart(unit->FileName));
+        if (Ansi::LowerCase(name) != where->fileNamePartLower) continue;
         // A hidden editor cannot take the focus: show the unit first.
         units_.SelectUnit(i);
-        unit->SelectLine(where->lineNumber - 1);
+        // Line 0 and below name no line; the lowest number must not wrap round.
+        unit->SelectLine(where->lineNumber > 0 ? where->lineNumber - 1 : -1);
         unit->setFocus();
     }
 }
