@@ -1,11 +1,11 @@
 #include "store/RecordFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSave.h"
 #include "platform/Paths.h"
 #include "store/CheckList.h"
 
@@ -140,11 +140,5 @@ bool ReadWholeFile(const QString& path, QByteArray& out) {
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileSave::Write(path, bytes);
 }

@@ -60,7 +60,9 @@ void ReadCheckedNames(RecordReader& f, CheckList& list, const QString& suffix, D
 // The text before its first ".", or the whole text.
 QString StripExtension(const QString& text);
 
-// Whole-file helpers. WriteFileSafely replaces the file only once every byte
-// is on disk, so a failed write never leaves a half-written file behind.
+// Whole-file helpers. WriteFileSafely saves through FileSave::Write: the file
+// is replaced only once every byte is on disk where that keeps it what it was,
+// and written in place where it does not (a hard link, a folder that takes no
+// new file).
 bool ReadWholeFile(const QString& path, QByteArray& out);
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);
