@@ -704,6 +704,8 @@ bool TForm1::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+void ConfigureApplication() { QApplication::setApplicationName(QStringLiteral("Velmora")); }
+
 int RunVelmora(QApplication& app) {
     const Workspace workspace = ThisProgramsWorkspace();
     PosixSystem system(workspace.directory, workspace.HelpDirectory());
