@@ -148,6 +148,10 @@ void ProjectManager::LoadProject() {
     // No writer stores a negative count; reading the options from here would
     // take unit records for option values.
     if (f.ok() && count < 0) f.Fail();
+    // Cancel in a "Could not load" box stops the boxes for the rest of this
+    // load, so a moved project does not ask once for each of thousands of units.
+    bool boxesStopped = false;
+    qint32 leftOut = 0;
     for (qint32 n = 0; f.ok() && n < count; ++n) {
         units_.NewUnit();
         const int last = units_.Count() - 1;
@@ -157,11 +161,20 @@ void ProjectManager::LoadProject() {
         } else if (!f.ok()) {
             units_.RemoveUnitAt(last);  // the record itself was cut short
         } else {
-            dialogs_.MessageBox(QStringLiteral("Could not load ") + unit->FileName +
-                                    QStringLiteral(", it has been removed from the project"),
-                                Error(), MsgButtons::OkCancel);
+            ++leftOut;
+            if (!boxesStopped &&
+                dialogs_.MessageBox(QStringLiteral("Could not load ") + unit->FileName +
+                                        QStringLiteral(", it has been removed from the project"),
+                                    Error(), MsgButtons::OkCancel) == MsgAnswer::Cancel)
+                boxesStopped = true;
             units_.RemoveUnitAt(last);
         }
+    }
+    if (boxesStopped) {
+        dialogs_.MessageBox(QString::number(leftOut) +
+                                QStringLiteral(" units could not be loaded and have been removed "
+                                               "from the project."),
+                            Error(), MsgButtons::Ok);
     }
     if (f.ok()) ReadProjectOptions(f, options_);
     if (f.ok()) ReadCheckedNames(f, libDirBox_, kLibDirSuffix, dialogs_);

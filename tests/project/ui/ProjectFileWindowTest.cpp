@@ -208,6 +208,29 @@ TEST_F(ProjectFileTest, AMissingUnitFileIsReportedAndLeftOut) {
     EXPECT_EQ(Caption(), Q("Velmora - p"));
 }
 
+TEST_F(ProjectFileTest, CancelInAMissingUnitBoxStopsTheBoxesAndALastBoxCountsTheUnitsLeftOut) {
+    exe.Write(Q("Work/three.asm"), "three\r\n");
+    QByteArray records = Str("m1.asm") + Str("m2.asm") + Str("three.asm");
+    for (int i = 0; i < 200; ++i) records += Str("gone.asm");
+    exe.Write(Q("Work/p.vpj"), Str("Velmora Project File") + Str("v1.1") + Int(203) + records +
+                                   KnownProject::OptionBytes() + QByteArray(12, '\0'));
+    Start();
+    dialogs.Box(MsgAnswer::No).Open(work + Q("p.vpj"));
+    dialogs.Box(MsgAnswer::Ok,
+                Q("Could not load ") + work + Q("m1.asm, it has been removed from the project"));
+    dialogs.Box(MsgAnswer::Cancel,
+                Q("Could not load ") + work + Q("m2.asm, it has been removed from the project"));
+    // No box for the 200 others, one box that says how many were left out.
+    dialogs.Box(MsgAnswer::Ok,
+                Q("202 units could not be loaded and have been removed from the project."));
+    Trigger("OpenProject1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(dialogs.shown().back().buttons, MsgButtons::Ok);
+    EXPECT_EQ(UnitFileNames(), QStringList({work + Q("three.asm")}));
+    EXPECT_EQ(options().Text(O::LO32_StackCom), Q("8192"));
+    EXPECT_TRUE(project().ProjectNamed);
+}
+
 TEST_F(ProjectFileTest, AProjectWrittenOnWindowsOpensItsUnits) {
     exe.Write(Q("Work/src/io.asm"), "io\r\n");
     exe.Write(Q("Shared/lib.asm"), "lib\r\n");
