@@ -424,6 +424,26 @@ TEST_F(BuildWindowTest, DoubleClickOnAMessageSelectsItsLineInTheNamedUnit) {
     }
 }
 
+TEST_F(BuildWindowTest, AMessageLineNumberOfZeroOrBelowSelectsNoLine) {
+    StartWithTools();
+    TUnit* a = UnitWith(
+        "one\r\n"
+        ";!print *Warning* a.asm(-2147483648) The lowest number\r\n"
+        ";!print *Warning* a.asm(0) Zero\r\n");
+    AnswerSaves({Q("a.asm")});
+    Trigger("Make1");
+    for (const char* text :
+         {"*Warning* a.asm(-2147483648) The lowest number", "*Warning* a.asm(0) Zero"}) {
+        SCOPED_TRACE(text);
+        const QList<QListWidgetItem*> items = List()->findItems(Q(text), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        a->SetSelection(0, 3);
+        DoubleClick(items[0]);
+        EXPECT_EQ(form->Units().Current(), a);
+        EXPECT_EQ(a->SelLength(), 0);
+    }
+}
+
 TEST_F(BuildWindowTest, RunIsBlockedByALinkerWarning) {
     StartWithTools();
     UnitWith("  nop ;!linkwarning No stack\r\n");
