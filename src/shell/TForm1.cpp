@@ -26,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
 #include "platform/Workspace.h"
+#include "platform/ui/AnsiInput.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -474,7 +475,7 @@ void TForm1::BuildWizardEditor() {
         b->setGeometry(168, top, 108, 25);
         top += 24;
     }
-    editMemo_ = new QPlainTextEdit(wizardEdit_);
+    editMemo_ = new AnsiPlainTextEdit(wizardEdit_);
     editMemo_->setObjectName(QStringLiteral("EditMemo"));
     QFont memoFont(QStringLiteral("Courier New"));
     memoFont.setStyleHint(QFont::Monospace);
