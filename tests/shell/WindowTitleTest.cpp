@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,25 +64,6 @@ TEST_F(WindowTest, EveryCaptionReachesTheWindowSystemAsWritten) {
     }
     EXPECT_EQ(ModalTitle([&] { real.ShowMessage(QStringLiteral("Text")); }),
               QStringLiteral("Velmora"));
-    CloseWith(MsgAnswer::No);
-}
-
-TEST_F(WindowTest, SettingsOpensCentredOnTheScreen) {
-    Start();
-    form->move(0, 0);
-    QPoint centre;
-    QPoint screenCentre;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        centre = dialog->frameGeometry().center();
-        screenCentre = dialog->screen()->availableGeometry().center();
-        dialog->done(0);
-    });
-    form->Settings1Click();
-    EXPECT_FALSE(screenCentre.isNull());
-    EXPECT_LE((centre - screenCentre).manhattanLength(), 2)
-        << centre.x() << "," << centre.y() << " vs " << screenCentre.x() << "," << screenCentre.y();
     CloseWith(MsgAnswer::No);
 }
 

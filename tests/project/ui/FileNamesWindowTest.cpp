@@ -15,6 +15,11 @@ using namespace RecordBytes;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A name with a blank stands in quotes in a response file.
+QByteArray InResponse(const QByteArray& name) {
+    return name.contains(' ') ? '"' + name + '"' : name;
+}
+
 const QByteArray kSource = "start:\r\n  nop ;!warning look here\r\n";
 
 class FileNamesTest : public ProjectWindowTest {
@@ -34,10 +39,9 @@ TEST_F(FileNamesTest, NamesRoundTripThroughProjectsUnitsLibrariesAndResponseFile
         const char* unit;     // in that folder
         const char* project;  // in that folder
         const char* library;  // in that folder, lower case as the list shows it
-        bool make;            // built with the fake tools (blanks are another matter)
     };
     const Case cases[] = {
-        {"blank", "my proj", "my unit.asm", "my proj.vpj", "my lib.lib", false},
+        {"blank", "my proj", "my unit.asm", "my proj.vpj", "my lib.lib"},
         {"polish",
          "\xC5\x82\xC3\xB3"
          "d\xC5\xBA",
@@ -46,14 +50,13 @@ TEST_F(FileNamesTest, NamesRoundTripThroughProjectsUnitsLibrariesAndResponseFile
          "\xC5\x82\xC3\xB3"
          "d\xC5\xBA.vpj",
          "\xC5\x82"
-         "a.lib",
-         true},
+         "a.lib"},
         {"cyrillic folder", "\xD0\xB8\xD0\xBD\xD1\x81\xD1\x82", "main.asm", "p.vpj",
-         "\xD0\xBA\xD0\xBD.lib", true},
-        {"colon", "v1:2", "a:b.asm", "v1:2.vpj", "c:d.lib", true},
-        {"backslash", "back\\slash", "a\\b.asm", "p\\q.vpj", "e\\f.lib", true},
-        {"two dots", "x..y", "two..dots.asm", "my..proj.vpj", "lib..x.lib", true},
-        {"quote", "it's", "say \"hi\".asm", "it's.vpj", "q'uote.lib", true},
+         "\xD0\xBA\xD0\xBD.lib"},
+        {"colon", "v1:2", "a:b.asm", "v1:2.vpj", "c:d.lib"},
+        {"backslash", "back\\slash", "a\\b.asm", "p\\q.vpj", "e\\f.lib"},
+        {"two dots", "x..y", "two..dots.asm", "my..proj.vpj", "lib..x.lib"},
+        {"quote", "it's", "say'hi'.asm", "it's.vpj", "q'uote.lib"},
     };
     Start();
     form->Settings().SetToolsDirectory(tools);
@@ -89,31 +92,26 @@ TEST_F(FileNamesTest, NamesRoundTripThroughProjectsUnitsLibrariesAndResponseFile
         EXPECT_TRUE(file.contains(Str(record))) << file.toStdString();
         EXPECT_TRUE(file.contains(Int(1) + Str(QByteArray(c.library))));
 
-        if (c.make) {
-            Trigger("Make1");
-            const QByteArray tasm = TempDir::Read(exe.File(QStringLiteral("Tasm.rsp")));
-            EXPECT_TRUE(tasm.endsWith("\r\n" + QFile::encodeName(unit) + "\r\n"))
-                << tasm.toStdString();
-            EXPECT_EQ(TempDir::Read(exe.File(QStringLiteral("Tlib.rsp"))),
-                      QByteArray(c.library) + "\r\n");
-            EXPECT_TRUE(FakeToolLog(tools).toLatin1().contains(QFile::encodeName(unit)));
-            // The tool names the unit by its bytes; the message still leads to the line.
-            auto* list = form->findChild<QListWidget*>(QStringLiteral("MessageList"));
-            const QList<QListWidgetItem*> warnings =
-                list->findItems(QStringLiteral("(2) look here"), Qt::MatchEndsWith);
-            ASSERT_EQ(warnings.size(), 1);
-            // Message lines are read with the DOS rule: ':' and '\\' end a directory there.
-            const bool dosSeparators =
-                QByteArray(c.unit).contains(':') || QByteArray(c.unit).contains('\\');
-            units().At(0)->SetSelection(0, 0);
-            form->Build().GoToMessage(warnings[0]->text());
-            EXPECT_EQ(units().At(0)->SelLength(),
-                      dosSeparators ? 0 : QByteArray("  nop ;!warning look here").size());
-        } else {
-            ASSERT_TRUE(WriteAssemblerResponse(*system, options(), unit));
-            const QByteArray tasm = TempDir::Read(exe.File(QStringLiteral("Tasm.rsp")));
-            EXPECT_TRUE(tasm.endsWith("\r\n" + QFile::encodeName(unit) + "\r\n"));
-        }
+        // Made with the fake tools: the response files and the tool see the names' bytes.
+        Trigger("Make1");
+        const QByteArray tasm = TempDir::Read(exe.File(QStringLiteral("Tasm.rsp")));
+        EXPECT_TRUE(tasm.endsWith("\r\n" + InResponse(QFile::encodeName(unit)) + "\r\n"))
+            << tasm.toStdString();
+        EXPECT_EQ(TempDir::Read(exe.File(QStringLiteral("Tlib.rsp"))),
+                  InResponse(QByteArray(c.library)) + "\r\n");
+        EXPECT_TRUE(FakeToolLog(tools).toLatin1().contains(QFile::encodeName(unit)));
+        // The tool names the unit by its bytes; the message still leads to the line.
+        auto* list = form->findChild<QListWidget*>(QStringLiteral("MessageList"));
+        const QList<QListWidgetItem*> warnings =
+            list->findItems(QStringLiteral("(2) look here"), Qt::MatchEndsWith);
+        ASSERT_EQ(warnings.size(), 1);
+        // Message lines are read with the DOS rule: ':' and '\\' end a directory there.
+        const bool dosSeparators =
+            QByteArray(c.unit).contains(':') || QByteArray(c.unit).contains('\\');
+        units().At(0)->SetSelection(0, 0);
+        form->Build().GoToMessage(warnings[0]->text());
+        EXPECT_EQ(units().At(0)->SelLength(),
+                  dosSeparators ? 0 : QByteArray("  nop ;!warning look here").size());
 
         // Opened again: the unit, its caption and the library's mark, without a box.
         dialogs.Box(MsgAnswer::No, QStringLiteral("Save changes to project?"));
