@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "platform/Ansi.h"
@@ -62,12 +61,7 @@ QString ResolvePath(const QString& text, const QString& base) {
 
 QByteArray LocalBytes(const QString& path) { return QFile::encodeName(path); }
 
-QString FromStoredBytes(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return QFile::decodeName(bytes);
-    return Ansi::ToString(bytes);
-}
+QString FromStoredBytes(const QByteArray& bytes) { return Ansi::Utf8OrToString(bytes); }
 
 QString ToolText(const QString& path) { return Ansi::ToString(LocalBytes(path)); }
 

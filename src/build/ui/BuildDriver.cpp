@@ -269,9 +269,12 @@ void BuildDriver::GoToMessage(const QString& line) {
     if (!where) return;
     for (int i = 0; i < units_.Count(); ++i) {
         TUnit* unit = units_.At(i);
-        // Tools print a name as the bytes of the file's name, read here one character a byte.
-        const QString name = Paths::ToolText(Paths::LocalFileNamePart(unit->FileName));
-        if (Ansi::LowerCase(name) != where->fileNamePartLower) continue;
+        // A tool prints the name as the bytes of the file's name; a line that is
+        // not UTF-8 was read one character a byte.
+        const QString name = Paths::LocalFileNamePart(unit->FileName);
+        if (Ansi::LowerCase(name) != where->fileNamePartLower &&
+            Ansi::LowerCase(Paths::ToolText(name)) != where->fileNamePartLower)
+            continue;
         // A hidden editor cannot take the focus: show the unit first.
         units_.SelectUnit(i);
         // Line 0 and below name no line; the lowest number must not wrap round.

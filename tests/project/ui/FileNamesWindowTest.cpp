@@ -105,6 +105,7 @@ TEST_F(FileNamesTest, NamesRoundTripThroughProjectsUnitsLibrariesAndResponseFile
         const QList<QListWidgetItem*> warnings =
             list->findItems(QStringLiteral("(2) look here"), Qt::MatchEndsWith);
         ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0]->text().contains(unit)) << "the list shows the name as it is";
         // Message lines are read with the DOS rule: ':' and '\\' end a directory there.
         const bool dosSeparators =
             QByteArray(c.unit).contains(':') || QByteArray(c.unit).contains('\\');
