@@ -67,6 +67,13 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1))
         return WriteInPlace(target, bytes, reason);
+    if (exists) {
+        // A file the user may not write stays as it is, even where its folder
+        // would let a new file take its place.
+        const int probe = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return Fail(reason, errno);
+        ::close(probe);
+    }
 
     const qsizetype slash = target.lastIndexOf('/');
     QByteArray temporary = DirectoryOf(target) + "/." + target.mid(slash + 1) + ".XXXXXX";

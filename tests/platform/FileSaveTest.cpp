@@ -125,6 +125,31 @@ TEST(FileSave, AWritableFileInAReadOnlyFolderIsSaved) {
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("Velmora.ini")});
 }
 
+TEST(FileSave, AReadOnlyFileIsNotReplacedEvenInAWritableFolder) {
+    TempDir dir;
+    const QString folder = dir.MakeDir(QStringLiteral("mine"));
+    const QString path = dir.Write(QStringLiteral("mine/locked.asm"), QByteArray("old"));
+    const QByteArray fileName = QFile::encodeName(path);
+    if (::geteuid() == 0) {
+        // File and folder belong to the ordinary user who runs the save.
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, 0), 0);
+        ASSERT_EQ(::chown(fileName.constData(), kNobody, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(fileName.constData(), 0444), 0);
+    bool saved = true;
+    QString reason;
+    {
+        OrdinaryUser user(kNobody);
+        saved = FileSave::Write(path, QByteArray("new"), &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(TempDir::Read(path), QByteArray("old"));
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("locked.asm")});
+}
+
 TEST(FileSave, AFileOfAnotherOwnerKeepsItsOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
     TempDir dir;
