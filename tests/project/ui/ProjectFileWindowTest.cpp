@@ -244,6 +244,27 @@ TEST_F(ProjectFileTest, AProjectWrittenOnWindowsOpensItsUnits) {
     EXPECT_EQ(units().At(1)->Text(), QByteArray("lib\r\n"));
 }
 
+TEST_F(ProjectFileTest, WindowsNamesInWindows1252OpenAndAreWrittenBackAsLocalNames) {
+    // projé\\caf\xe9.asm and a checked ÉTÉ.LIB, as a Windows program stored them.
+    const QString folder = QStringLiteral("proj\u00e9");
+    exe.Write(Q("Work/") + folder + QStringLiteral("/caf\u00e9.asm"), "cafe\r\n");
+    exe.Write(QStringLiteral("Work/\u00e9t\u00e9.lib"), "x");
+    exe.Write(Q("Work/win.vpj"),
+              ProjectBytes({"proj\xE9\\caf\xE9.asm"}, KnownProject::OptionBytes(),
+                           Int(0) + Int(1) + Str("\xE9t\xE9.lib") + Int(0)));
+    Start();
+    OpenProject(work + Q("win.vpj"));
+    EXPECT_EQ(UnitFileNames(), QStringList{work + folder + QStringLiteral("/caf\u00e9.asm")});
+    EXPECT_EQ(ButtonCaptions(), QStringList{QStringLiteral("caf\u00e9.asm")});
+    EXPECT_EQ(CheckedTexts(Find<QListWidget>("CurProjectBox")),
+              QStringList{QStringLiteral("\u00e9t\u00e9.lib")});
+    // Saved again, the names are the local (UTF-8) ones.
+    Trigger("SaveAll1");
+    const QByteArray saved = TempDir::Read(work + Q("win.vpj"));
+    EXPECT_TRUE(saved.contains(Str("proj\xC3\xA9/caf\xC3\xA9.asm")));
+    EXPECT_TRUE(saved.endsWith(Int(0) + Int(1) + Str("\xC3\xA9t\xC3\xA9.lib") + Int(0)));
+}
+
 TEST_F(ProjectFileTest, EachMissingLibraryNameGivesOneBox) {
     exe.Write(Q("Lib/a.lib"), "x");
     exe.Write(Q("Work/x.lib"), "x");
