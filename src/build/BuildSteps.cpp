@@ -1,5 +1,6 @@
 #include "build/BuildSteps.h"
 
+#include "platform/Paths.h"
 #include "platform/System.h"
 
 ToolChoice ChooseTool(const QString& toolPath, ToolMode mode) {
@@ -20,9 +21,9 @@ BuildStep AssembleStep(const System& system, const TProjectOptions& options,
     step.unitFile = unitFile;
     step.notStartedText = QStringLiteral("Could not run assembler executable.");
     const QString name = QStringLiteral("Tasm.rsp");
-    step.responses.push_back(
-        {name, system.ExecutableDirectory() + name,
-         AssemblerResponseText(AssemblerSwitches(options), system.ShortPath(unitFile))});
+    step.responses.push_back({name, system.ExecutableDirectory() + name,
+                              AssemblerResponseText(AssemblerSwitches(options),
+                                                    Paths::ToolText(system.ShortPath(unitFile)))});
     step.toolPath = AssemblerPath(toolsDir, options);
     // The command builder's text after the program is the tool's one argument.
     step.arguments << AssemblerCommand(QString(), ShortExecutableDirectory(system)).mid(1);

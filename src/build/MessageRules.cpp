@@ -36,11 +36,11 @@ QStringList SplitMessageLines(const QByteArray& bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
-        lines << Ansi::ToString(bytes.mid(start, i - start));
+        lines << Ansi::Utf8OrToString(bytes.mid(start, i - start));
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines << Ansi::ToString(bytes.mid(start));
+    if (start < bytes.size()) lines << Ansi::Utf8OrToString(bytes.mid(start));
     return lines;
 }
 
@@ -67,5 +67,5 @@ std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
     if (close < 0 || close < open) return std::nullopt;
     const std::optional<int> number = ParseDecimal(line.mid(open + 1, close - open - 1));
     if (!number) return std::nullopt;
-    return MessageLocation{Ansi::LowerCase(Paths::FileNamePart(file)), *number};
+    return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
 }

@@ -9,7 +9,8 @@
 
 // The lines of a message file: a line ends at CR LF, at a lone CR or at a lone
 // LF; a last line without a break still counts, and an empty file has none.
-// Bytes become characters through windows-1252, nothing is trimmed.
+// A line that is valid UTF-8 (a Linux tool's) is read as UTF-8, any other
+// byte by byte through windows-1252; nothing is trimmed.
 QStringList SplitMessageLines(const QByteArray& bytes);
 // The assembler's lines that begin with "*", in file order.
 QStringList AssemblerMessageLines(const QByteArray& bytes);

@@ -1,6 +1,5 @@
 #include "build/RunCommands.h"
 
-#include "platform/Ansi.h"
 #include "platform/Paths.h"
 #include "project/ProjectOptions.h"
 #include "store/ConfigData.h"
@@ -26,7 +25,8 @@ QString BuiltProgramBase(const QString& projectFileName, const TProjectOptions& 
     const QString executable = options.Text(TProjectOptions::Project_Executable);
     if (executable.isEmpty()) return StripExtension(projectFileName);
     // The linker runs in the project's directory and drops any directory typed here.
-    return Paths::DirectoryPart(projectFileName) + StripExtension(Paths::FileNamePart(executable));
+    return Paths::LocalDirectoryPart(projectFileName) +
+           StripExtension(Paths::DosFileNamePart(executable));
 }
 
 QString RunCommandLine(const QString& projectFileName, const TProjectOptions& options) {
@@ -49,7 +49,7 @@ std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
 
     const qsizetype zero = directory->Data.indexOf('\0');
     const QString toolsDir =
-        Ansi::ToString(zero < 0 ? directory->Data : directory->Data.left(zero));
+        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero));
     // The index is the value's first byte, read as a signed number; an empty
     // value has no index and so names no debugger.
     const int index = debugger->Data.isEmpty() ? -1 : static_cast<signed char>(debugger->Data[0]);
@@ -86,6 +86,6 @@ std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList) 
         PickPiece(static_cast<signed char>(debugger->Data[0]), {"td.exe", "tdw.exe", "td32.exe"});
     if (name.isEmpty()) return std::nullopt;
     const qsizetype zero = directory->Data.indexOf('\0');
-    return DebuggerChoice{Ansi::ToString(zero < 0 ? directory->Data : directory->Data.left(zero)),
-                          name};
+    return DebuggerChoice{
+        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero)), name};
 }

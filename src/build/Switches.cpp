@@ -58,8 +58,11 @@ QString ContinuedLines(const QStringList& entries) {
 }
 
 QString BareNameWithoutExtension(const QString& path) {
-    return StripExtension(Paths::FileNamePart(path));
+    return StripExtension(Paths::LocalFileNamePart(path));
 }
+
+// An option text names a file for the tool, so any DOS directory typed with it is dropped.
+QString BareOptionName(const QString& text) { return StripExtension(Paths::DosFileNamePart(text)); }
 
 }  // namespace
 
@@ -98,8 +101,8 @@ QString AssemblerCommand(const QString& assemblerPath, const QString& shortExeDi
 
 bool WriteAssemblerResponse(const System& system, const TProjectOptions& options,
                             const QString& unitFileName, FileWriteError* error) {
-    const QString text =
-        AssemblerResponseText(AssemblerSwitches(options), system.ShortPath(unitFileName));
+    const QString text = AssemblerResponseText(AssemblerSwitches(options),
+                                               Paths::ToolText(system.ShortPath(unitFileName)));
     return WriteResponseFile(system.ExecutableDirectory() + QStringLiteral("Tasm.rsp"), text,
                              error);
 }
@@ -152,10 +155,12 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     Q_ASSERT(in.options != nullptr);
     const TProjectOptions& o = *in.options;
     const QString switches = LinkerSwitches(o);
+    // Paths go into the files as the bytes of their local names; option texts are 8-bit already.
+    const auto tool = [](const QString& path) { return Paths::ToolText(path); };
     // A DOS tool reads "/" as the start of a switch: its paths take its own separator.
-    const QString libDir =
-        in.shortExeDir + (in.shortExeDir.endsWith(QLatin1Char('\\')) ? QStringLiteral("Lib\\")
-                                                                     : QStringLiteral("Lib/"));
+    const QString libDir = tool(in.shortExeDir) + (in.shortExeDir.endsWith(QLatin1Char('\\'))
+                                                       ? QStringLiteral("Lib\\")
+                                                       : QStringLiteral("Lib/"));
     const QString obj = QStringLiteral(".obj");
     const QString lib = QStringLiteral(".lib");
     const auto shortForm = [&](const QString& name) {
@@ -164,21 +169,22 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
 
     QStringList objects;
     for (const QString& unit : in.unitFileNames) {
-        objects << ResponseName(StripExtension(shortForm(Paths::FileNamePart(unit))) + obj);
+        objects << ResponseName(tool(StripExtension(shortForm(Paths::LocalFileNamePart(unit)))) +
+                                obj);
     }
     for (const QString& entry : in.libDirChecked) {
-        if (LowerExtension(entry) == obj) objects << ResponseName(libDir + entry);
+        if (LowerExtension(entry) == obj) objects << ResponseName(libDir + tool(entry));
     }
     for (const QString& entry : in.curProjectChecked) {
-        if (LowerExtension(entry) == obj) objects << ResponseName(shortForm(entry));
+        if (LowerExtension(entry) == obj) objects << ResponseName(tool(shortForm(entry)));
     }
     if (!objects.isEmpty()) objects[0] = switches + objects[0];
 
     const QString executable = o.Text(O::Project_Executable);
     const QString executableLine =
-        executable.isEmpty() ? ResponseName(BareNameWithoutExtension(in.projectFileName)) +
+        executable.isEmpty() ? ResponseName(tool(BareNameWithoutExtension(in.projectFileName))) +
                                    QLatin1Char(' ') + switches
-                             : ResponseName(BareNameWithoutExtension(executable));
+                             : ResponseName(BareOptionName(executable));
 
     LinkerResponses out;
     const auto add = [&](const char* name, const QString& text) {
@@ -190,14 +196,14 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     const QString map = o.Text(O::Project_Map);
     out.flags.MapResponseWritten = !map.isEmpty();
     if (out.flags.MapResponseWritten)
-        add("Tmap.rsp", ResponseLines({ResponseName(BareNameWithoutExtension(map))}));
+        add("Tmap.rsp", ResponseLines({ResponseName(BareOptionName(map))}));
 
     QStringList libraries;
     for (const QString& entry : in.libDirChecked) {
-        if (LowerExtension(entry) == lib) libraries << ResponseName(libDir + entry);
+        if (LowerExtension(entry) == lib) libraries << ResponseName(libDir + tool(entry));
     }
     for (const QString& entry : in.curProjectChecked) {
-        if (LowerExtension(entry) == lib) libraries << ResponseName(entry);
+        if (LowerExtension(entry) == lib) libraries << ResponseName(tool(entry));
     }
     out.flags.LibResponseWritten = !libraries.isEmpty();
     if (out.flags.LibResponseWritten) add("Tlib.rsp", ContinuedLines(libraries));
@@ -205,12 +211,14 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     const QString definition = o.Text(O::Project_Definition);
     out.flags.DefResponseWritten = !definition.isEmpty();
     if (out.flags.DefResponseWritten) {
-        add("Tdef.rsp", ResponseLines({ResponseName(BareNameWithoutExtension(definition))}));
+        add("Tdef.rsp", ResponseLines({ResponseName(BareOptionName(definition))}));
     }
 
-    const QString projectDir = system.ShortPath(Paths::DirectoryPart(in.projectFileName));
+    const QString projectDir =
+        tool(system.ShortPath(Paths::LocalDirectoryPart(in.projectFileName)));
     QStringList resources;
-    for (const QString& entry : in.resourceChecked) resources << ResponseName(projectDir + entry);
+    for (const QString& entry : in.resourceChecked)
+        resources << ResponseName(projectDir + tool(entry));
     out.flags.ResResponseWritten = !resources.isEmpty();
     if (out.flags.ResResponseWritten) add("Tres.rsp", ContinuedLines(resources));
     return out;
@@ -266,7 +274,7 @@ QString ShortFormIn(const System& system, const QString& currentDirectory, const
     const QString shortBase = system.ShortPath(base);
     if (!shortBase.isEmpty() && shortBase != base) {
         if (shortPath.startsWith(shortBase)) return shortPath.mid(shortBase.size());
-        if (!shortPath.isEmpty()) return Paths::FileNamePart(shortPath);
+        if (!shortPath.isEmpty()) return Paths::DosFileNamePart(shortPath);
     }
     return shortPath;
 }

@@ -24,7 +24,7 @@ QString AssemblerSwitches(const TProjectOptions& options);
 // trailing '/', followed by the chosen assembler's lower-case file name (or
 // nothing when no assembler is chosen).
 QString AssemblerPath(const QString& toolsDir, const TProjectOptions& options);
-// The two lines of "Tasm.rsp", each ended by CR LF.
+// The two lines of "Tasm.rsp", each ended by CR LF; `shortUnitPath` is 8-bit text.
 QString AssemblerResponseText(const QString& switches, const QString& shortUnitPath);
 // The assembler's one argument, "@" + `shortExeDir` + "Tasm.rsp", handed to the
 // program as it stands: a blank in the directory does not split it.
@@ -72,7 +72,9 @@ struct LinkerInputs {
 struct ResponseFile {
     QString name;  // e.g. "Tlink.rsp"
     QString path;  // exeDir + name
-    QString text;  // the lines, each ended by CR LF
+    // The lines, each ended by CR LF, as 8-bit text: a path stands in it as the
+    // bytes of its local name, one character per byte (see Paths::ToolText).
+    QString text;
     friend bool operator==(const ResponseFile&, const ResponseFile&) = default;
 };
 

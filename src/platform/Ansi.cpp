@@ -1,5 +1,7 @@
 #include "platform/Ansi.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace Ansi {
@@ -36,6 +38,12 @@ QString ToString(const QByteArray& bytes) {
         out[i] = ByteToChar(static_cast<unsigned char>(bytes[i]));
     }
     return text;
+}
+
+QString Utf8OrToString(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? ToString(bytes) : text;
 }
 
 QByteArray FromString(const QString& text) {

@@ -13,6 +13,9 @@ QChar ByteToChar(unsigned char byte);
 unsigned char CharToByte(QChar c);
 
 QString ToString(const QByteArray& bytes);
+// Text that may come from a Linux program: valid UTF-8 is read as UTF-8,
+// anything else (a Windows or DOS text) byte by byte as windows-1252.
+QString Utf8OrToString(const QByteArray& bytes);
 QByteArray FromString(const QString& text);
 
 // The code page's own lower-case mapping: ASCII letters and the accented

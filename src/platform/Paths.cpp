@@ -1,12 +1,15 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include "platform/Ansi.h"
 
 namespace Paths {
 namespace {
 
-qsizetype LastSeparator(const QString& path) {
+qsizetype LastDosSeparator(const QString& path) {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
         const QChar c = path[i];
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')) return i;
@@ -16,9 +19,17 @@ qsizetype LastSeparator(const QString& path) {
 
 }  // namespace
 
-QString FileNamePart(const QString& path) { return path.mid(LastSeparator(path) + 1); }
+QString LocalFileNamePart(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
-QString DirectoryPart(const QString& path) { return path.left(LastSeparator(path) + 1); }
+QString LocalDirectoryPart(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString DosFileNamePart(const QString& text) { return text.mid(LastDosSeparator(text) + 1); }
+
+QString DosDirectoryPart(const QString& text) { return text.left(LastDosSeparator(text) + 1); }
 
 QString WithTrailingSeparator(const QString& dir) {
     // No directory at all stays so; it must not turn into the root.
@@ -32,20 +43,26 @@ QString WithTrailingSeparator(const QString& dir) {
 QString RelativePath(const QString& path, const QString& directory) {
     // Both must be absolute to share a root; otherwise keep the path as it is.
     if (!path.startsWith(QLatin1Char('/')) || !directory.startsWith(QLatin1Char('/'))) return path;
-    QStringList from = DirectoryPart(directory).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList to = DirectoryPart(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList from = LocalDirectoryPart(directory).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList to = LocalDirectoryPart(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     qsizetype common = 0;
     while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
     QString result;
     for (qsizetype i = common; i < from.size(); ++i) result += QStringLiteral("../");
     for (qsizetype i = common; i < to.size(); ++i) result += to[i] + QLatin1Char('/');
-    return result + FileNamePart(path);
+    return result + LocalFileNamePart(path);
 }
 
 QString ResolvePath(const QString& text, const QString& base) {
-    QString unixText = text;
-    unixText.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir(base).absoluteFilePath(unixText));
+    QString local = text;
+    if (!local.contains(QLatin1Char('/'))) local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(base).absoluteFilePath(local));
 }
+
+QByteArray LocalBytes(const QString& path) { return QFile::encodeName(path); }
+
+QString FromStoredBytes(const QByteArray& bytes) { return Ansi::Utf8OrToString(bytes); }
+
+QString ToolText(const QString& path) { return Ansi::ToString(LocalBytes(path)); }
 
 }  // namespace Paths

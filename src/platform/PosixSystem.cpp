@@ -31,8 +31,8 @@ QString PosixSystem::CurrentDirectory() const { return QDir::currentPath(); }
 bool PosixSystem::SetCurrentDirectory(const QString& dir) { return QDir::setCurrent(dir); }
 
 QStringList PosixSystem::FindFiles(const QString& mask) const {
-    const QString dir = Paths::DirectoryPart(mask);
-    const QString pattern = Paths::FileNamePart(mask);
+    const QString dir = Paths::LocalDirectoryPart(mask);
+    const QString pattern = Paths::LocalFileNamePart(mask);
     QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
     QStringList names = d.entryList(
         QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

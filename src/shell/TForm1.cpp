@@ -26,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
 #include "platform/Workspace.h"
+#include "platform/ui/AnsiInput.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -474,7 +475,7 @@ void TForm1::BuildWizardEditor() {
         b->setGeometry(168, top, 108, 25);
         top += 24;
     }
-    editMemo_ = new QPlainTextEdit(wizardEdit_);
+    editMemo_ = new AnsiPlainTextEdit(wizardEdit_);
     editMemo_->setObjectName(QStringLiteral("EditMemo"));
     QFont memoFont(QStringLiteral("Courier New"));
     memoFont.setStyleHint(QFont::Monospace);
@@ -514,7 +515,7 @@ void TForm1::HideMessages1Click() { HideMessagePanel(); }
 
 void TForm1::UpdateCaption() {
     const QString name = project_->ProjectNamed
-                             ? StripExtension(Paths::FileNamePart(project_->ProjectFileName))
+                             ? StripExtension(Paths::LocalFileNamePart(project_->ProjectFileName))
                              : QStringLiteral("Untitled");
     setWindowTitle(QStringLiteral("Velmora - ") + name);
 }
@@ -703,6 +704,8 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) FormActivate();
     return QMainWindow::event(e);
 }
+
+void ConfigureApplication() { QApplication::setApplicationName(QStringLiteral("Velmora")); }
 
 int RunVelmora(QApplication& app) {
     const Workspace workspace = ThisProgramsWorkspace();

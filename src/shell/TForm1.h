@@ -155,5 +155,8 @@ private:
 };
 
 class QApplication;
+// Names the application. No display name is set: the platform would append it
+// to every title, and each caption must reach the window system as written.
+void ConfigureApplication();
 // Builds Velmora's windows on the real platform and runs the message loop.
 int RunVelmora(QApplication& app);

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
-#include "platform/Ansi.h"
+#include "platform/Paths.h"
 #include "store/ConfigData.h"
 
 TForm3::TForm3(TConfigDataList& config, QWidget* parent)
@@ -144,7 +144,7 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent)
         QByteArray bytes = stored->Data;
         const qsizetype zero = bytes.indexOf('\0');
         if (zero >= 0) bytes.truncate(zero);
-        const QString path = Ansi::ToString(bytes);
+        const QString path = Paths::FromStoredBytes(bytes);
         if (!path.isEmpty() && QFileInfo(path).isDir()) dir_->setText(path);
     }
     if (const TConfigData* stored = config_.Find(kSelectedDebuggerKey)) {
@@ -248,7 +248,7 @@ void TForm3::BrowseClick() {
 void TForm3::Button1Click() {
     // The tool-host keys go first, so the two original keys stay the last two.
     HostSettings().ToConfig(config_);
-    const QByteArray dir = Ansi::FromString(ToolsDirectory());
+    const QByteArray dir = Paths::LocalBytes(ToolsDirectory());
     auto entry = std::make_unique<TConfigData>(static_cast<qint32>(dir.size() + 1));
     std::copy(dir.begin(), dir.end(), entry->Data.begin());
     entry->Name = kTasmExecDirectoryKey;

@@ -1,11 +1,12 @@
 #include "store/RecordFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSave.h"
+#include "platform/Paths.h"
 #include "store/CheckList.h"
 
 bool RecordReader::Take(qsizetype n, QByteArray& out) {
@@ -40,26 +41,41 @@ quint8 ReadRecordByte(RecordReader& f) {
     return static_cast<quint8>(bytes[0]);
 }
 
-void WriteRecordString(RecordWriter& f, const QString& text) {
-    const QByteArray bytes = Ansi::FromString(text);
+namespace {
+
+void WriteRecordBytes(RecordWriter& f, const QByteArray& bytes) {
     WriteRecordInteger(f, static_cast<qint32>(bytes.size() + 1));
     f.Append(bytes);
     f.Append(QByteArray(1, '\0'));
 }
 
-QString ReadRecordString(RecordReader& f) {
+QByteArray ReadRecordBytes(RecordReader& f) {
     const qint32 length = ReadRecordInteger(f);
     // A string always holds at least its terminating zero.
     if (!f.ok() || length < 1) {
         f.Fail();
-        return QString();
+        return QByteArray();
     }
     QByteArray bytes;
-    if (!f.Take(length, bytes)) return QString();
+    if (!f.Take(length, bytes)) return QByteArray();
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0) bytes.truncate(zero);
-    return Ansi::ToString(bytes);
+    return bytes;
 }
+
+}  // namespace
+
+void WriteRecordString(RecordWriter& f, const QString& text) {
+    WriteRecordBytes(f, Ansi::FromString(text));
+}
+
+QString ReadRecordString(RecordReader& f) { return Ansi::ToString(ReadRecordBytes(f)); }
+
+void WriteRecordPath(RecordWriter& f, const QString& path) {
+    WriteRecordBytes(f, Paths::LocalBytes(path));
+}
+
+QString ReadRecordPath(RecordReader& f) { return Paths::FromStoredBytes(ReadRecordBytes(f)); }
 
 void WriteRecordStrings(RecordWriter& f, const QStringList& texts) {
     WriteRecordInteger(f, static_cast<qint32>(texts.size()));
@@ -90,14 +106,14 @@ void ReadRecordStrings(RecordReader& f, QStringList& texts) {
 void WriteCheckedNames(RecordWriter& f, const CheckList& list) {
     const QStringList checked = list.CheckedTexts();
     WriteRecordInteger(f, static_cast<qint32>(checked.size()));
-    for (const QString& t : checked) WriteRecordString(f, Ansi::LowerCase(t));
+    for (const QString& t : checked) WriteRecordPath(f, Ansi::LowerCase(t));
 }
 
 void ReadCheckedNames(RecordReader& f, CheckList& list, const QString& suffix, Dialogs& dialogs) {
     const qint32 count = ReadRecordInteger(f);
     if (!ValidCount(f, count)) return;
     for (qint32 n = 0; n < count; ++n) {
-        const QString name = ReadRecordString(f);
+        const QString name = ReadRecordPath(f);
         if (!f.ok()) return;
         bool matched = false;
         for (int i = 0; i < list.Count(); ++i) {
@@ -124,11 +140,5 @@ bool ReadWholeFile(const QString& path, QByteArray& out) {
 }
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileSave::Write(path, bytes);
 }

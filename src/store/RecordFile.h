@@ -44,10 +44,14 @@ void WriteRecordByte(RecordWriter& f, quint8 value);
 quint8 ReadRecordByte(RecordReader& f);
 void WriteRecordString(RecordWriter& f, const QString& text);
 QString ReadRecordString(RecordReader& f);
+// A path is stored as the bytes of its local file name; one that is not valid
+// UTF-8 was stored on Windows and is read as windows-1252.
+void WriteRecordPath(RecordWriter& f, const QString& path);
+QString ReadRecordPath(RecordReader& f);
 void WriteRecordStrings(RecordWriter& f, const QStringList& texts);
 // Appends the texts read to `texts`; a list cut short appends only the complete ones.
 void ReadRecordStrings(RecordReader& f, QStringList& texts);
-// The checked entries' texts, lower-cased.
+// The checked entries' file names, lower-cased, stored as paths.
 void WriteCheckedNames(RecordWriter& f, const CheckList& list);
 // Sets the mark of every entry whose lower-cased text equals a stored name;
 // a name no entry matches shows "<name><suffix>" in an "Error" box.
@@ -56,7 +60,9 @@ void ReadCheckedNames(RecordReader& f, CheckList& list, const QString& suffix, D
 // The text before its first ".", or the whole text.
 QString StripExtension(const QString& text);
 
-// Whole-file helpers. WriteFileSafely replaces the file only once every byte
-// is on disk, so a failed write never leaves a half-written file behind.
+// Whole-file helpers. WriteFileSafely saves through FileSave::Write: the file
+// is replaced only once every byte is on disk where that keeps it what it was,
+// and written in place where it does not (a hard link, a folder that takes no
+// new file).
 bool ReadWholeFile(const QString& path, QByteArray& out);
 bool WriteFileSafely(const QString& path, const QByteArray& bytes);

@@ -56,7 +56,13 @@ int NextUnitNumber(const QStringList& fileNames) {
 }
 
 QString ProjectRecordPath(const QString& fileName, const QString& projectDir) {
-    return Paths::RelativePath(fileName, Paths::WithTrailingSeparator(projectDir));
+    const QString relative =
+        Paths::RelativePath(fileName, Paths::WithTrailingSeparator(projectDir));
+    // A record without '/' is read with the Windows rule, which would take a
+    // '\' in a Linux name for a separator; "./" keeps the name whole.
+    if (relative.contains(QLatin1Char('\\')) && !relative.contains(QLatin1Char('/')))
+        return QStringLiteral("./") + relative;
+    return relative;
 }
 
 std::optional<qint32> ParseLineNumber(const QString& text) {

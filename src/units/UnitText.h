@@ -33,7 +33,8 @@ int NextUnitNumber(const QStringList& fileNames);
 QString UnitFileName(int number);
 
 // What a unit writes into its project record: `fileName` relative to the
-// project directory `projectDir` (with or without its trailing '/').
+// project directory `projectDir` (with or without its trailing '/'), with a
+// leading "./" when it holds a '\' but no '/'.
 QString ProjectRecordPath(const QString& fileName, const QString& projectDir);
 
 // An optional sign followed by decimal digits, within the signed 32-bit range;

@@ -50,6 +50,17 @@ const QByteArray kAssemblerOutput =
     "Error messages:    1\r\n"
     "*Fatal* no line break at the end";
 
+TEST(MessageRules, ALinuxToolsUtf8LineReadsAsUtf8AndAnyOtherAsWindows1252) {
+    // "łódź.asm(1)" from a Linux tool, "projé.asm(2)" from a DOS or Windows one.
+    const QByteArray bytes =
+        "**Error** /p/\xC5\x82\xC3\xB3"
+        "d\xC5\xBA.asm(1) x\r\n"
+        "**Error** proj\xE9.asm(2) y\r\n";
+    EXPECT_EQ(SplitMessageLines(bytes),
+              (QStringList{QStringLiteral("**Error** /p/\u0142\u00f3d\u017a.asm(1) x"),
+                           QStringLiteral("**Error** proj\u00e9.asm(2) y")}));
+}
+
 TEST(MessageRules, AssemblerKeepsLinesBeginningWithAStar) {
     EXPECT_EQ(AssemblerMessageLines(kAssemblerOutput),
               L({"**Error** /w/hello.asm(12) Undefined symbol: FOO",

@@ -507,6 +507,45 @@ TEST_F(LinkerResponsesTest, ResourcesAreNamedInTheProjectDirectory) {
     EXPECT_TRUE(r.flags.ResResponseWritten);
 }
 
+TEST(LinkerResponseFiles, PathsAreWrittenAsTheBytesOfTheirLocalNames) {
+    TempDir dir;
+    const auto U = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    // idé/ beside projé/, a unit łódź.asm, libraries ła.lib and кн.obj, a resource r.res.
+    PosixSystem system(dir.MakeDir(U("id\xC3\xA9/")));
+    const QString projectDir = dir.MakeDir(U("proj\xC3\xA9/"));
+    dir.Write(U("proj\xC3\xA9/\xC5\x82\xC3\xB3"
+                "d\xC5\xBA.asm"),
+              "");
+    dir.Write(U("proj\xC3\xA9/\xD0\xBA\xD0\xBD.obj"), "");
+    O options;
+    options.SetText(O::Project_Map, U("m\xC3\xA9.map"));  // an option text stays windows-1252
+    LinkerInputs in;
+    in.options = &options;
+    in.projectFileName = projectDir + U("p.vpj");
+    in.unitFileNames = {projectDir + U("\xC5\x82\xC3\xB3"
+                                       "d\xC5\xBA.asm")};
+    in.libDirChecked = {
+        U("\xC5\x82"
+          "a.lib")};
+    in.curProjectChecked = {U("\xD0\xBA\xD0\xBD.obj")};
+    in.resourceChecked = {Q("r.res")};
+    in.exeDir = system.ExecutableDirectory();
+    in.shortExeDir = ShortExecutableDirectory(system);
+    in.currentDirectory = projectDir;
+    ASSERT_TRUE(WriteLinkerResponses(BuildLinkerResponses(in, system)));
+
+    const QByteArray exeDir = QFile::encodeName(in.exeDir);
+    const QByteArray project = QFile::encodeName(projectDir);
+    EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tlink.rsp")),
+              "-Tde \xC5\x82\xC3\xB3"
+              "d\xC5\xBA.obj +\r\n\xD0\xBA\xD0\xBD.obj\r\np -Tde \r\n");
+    EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tlib.rsp")), exeDir +
+                                                            "Lib/\xC5\x82"
+                                                            "a.lib\r\n");
+    EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tres.rsp")), project + "r.res\r\n");
+    EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tmap.rsp")), QByteArray("m\xE9\r\n"));
+}
+
 TEST_F(LinkerResponsesTest, FilesInWritingOrder) {
     options.SetText(O::Project_Map, Q("m"));
     options.SetText(O::Project_Definition, Q("d"));

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/Ansi.h"
 #include "platform/Paths.h"
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
 }  // namespace
 
-TEST(Paths, FileNamePartAndDirectoryPartSplitAtTheLastSlashBackslashOrColon) {
+TEST(Paths, DosFileNamePartAndDirectoryPartSplitAtTheLastSlashBackslashOrColon) {
     struct Case {
         const char* path;
         const char* directory;
@@ -22,8 +23,30 @@ TEST(Paths, FileNamePartAndDirectoryPartSplitAtTheLastSlashBackslashOrColon) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Paths::DirectoryPart(L(c.path)), L(c.directory)) << c.path;
-        EXPECT_EQ(Paths::FileNamePart(L(c.path)), L(c.file)) << c.path;
+        EXPECT_EQ(Paths::DosDirectoryPart(L(c.path)), L(c.directory)) << c.path;
+        EXPECT_EQ(Paths::DosFileNamePart(L(c.path)), L(c.file)) << c.path;
+    }
+}
+
+TEST(Paths, LocalFileNamePartAndDirectoryPartSplitAtTheLastSlashOnly) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"/work/proj/main.asm", "/work/proj/", "main.asm"},
+        {"/work/v1:2.vpj", "/work/", "v1:2.vpj"},
+        {"/work/a\\b.asm", "/work/", "a\\b.asm"},
+        {"/work/c:\\x/d\\e:f.asm", "/work/c:\\x/", "d\\e:f.asm"},
+        {"D:hello.asm", "", "D:hello.asm"},
+        {"hello.asm", "", "hello.asm"},
+        {"/work/proj/", "/work/proj/", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Paths::LocalDirectoryPart(L(c.path)), L(c.directory)) << c.path;
+        EXPECT_EQ(Paths::LocalFileNamePart(L(c.path)), L(c.file)) << c.path;
     }
 }
 
@@ -59,6 +82,11 @@ TEST(Paths, ResolvePathReadsBackslashesAndResolvesDotSteps) {
         {"src/./deep/../io.asm", "/work/proj/src/io.asm"},
         {"/abs/x.asm", "/abs/x.asm"},
         {"\\abs\\x.asm", "/abs/x.asm"},
+        // A text holding '/' was written here: '\\' and ':' are parts of names.
+        {"./a\\b.asm", "/work/proj/a\\b.asm"},
+        {"sub/x\\y.asm", "/work/proj/sub/x\\y.asm"},
+        {"a:b.asm", "/work/proj/a:b.asm"},
+        {"../v1:2/a.asm", "/work/v1:2/a.asm"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(Paths::ResolvePath(L(text), base), L(expected)) << text;
@@ -71,4 +99,29 @@ TEST(Paths, WithTrailingSeparatorLeavesExactlyOne) {
     EXPECT_EQ(Paths::WithTrailingSeparator(L("/")), L("/"));
     // No directory must not become the root directory.
     EXPECT_EQ(Paths::WithTrailingSeparator(QString()), QString());
+}
+
+TEST(Paths, StoredBytesAreTheLocalNameAndWindowsNamesReadAsWindows1252) {
+    const QString polish = QStringLiteral("/home/u/\u0142\u00f3d\u017a.asm");  // łódź
+    const QString cyrillic = QStringLiteral("/home/\u0438\u043d\u0441\u0442/tasm");
+    for (const QString& path : {polish, cyrillic, L("/plain/a.asm"), QString()}) {
+        const QByteArray bytes = Paths::LocalBytes(path);
+        EXPECT_EQ(bytes, path.toUtf8()) << path.toStdString();
+        EXPECT_EQ(Paths::FromStoredBytes(bytes), path) << path.toStdString();
+    }
+    // "proj\xe9\\a.asm" is not UTF-8: a Windows name, read as projé\a.asm.
+    EXPECT_EQ(Paths::FromStoredBytes(QByteArray("proj\xe9\\a.asm")),
+              QStringLiteral("proj\u00e9\\a.asm"));
+    EXPECT_EQ(Paths::FromStoredBytes(QByteArray("\x80\x81")), QStringLiteral("\u20ac\u0081"));
+}
+
+TEST(Paths, ToolTextHoldsOneCharacterPerByteOfTheLocalName) {
+    const QString path = QStringLiteral("/p/proj\u00e9/\u0142a.lib");
+    const QString text = Paths::ToolText(path);
+    ASSERT_EQ(text.size(), path.toUtf8().size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(path.toUtf8()[i]);
+        EXPECT_EQ(text[i], Ansi::ByteToChar(byte)) << i;
+    }
+    EXPECT_EQ(Paths::ToolText(L("/plain/a.lib")), L("/plain/a.lib"));
 }

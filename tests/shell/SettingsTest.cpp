@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -213,5 +214,31 @@ TEST_F(WindowTest, SettingsOpensCentredOnTheScreenNotOnTheWindow) {
     EXPECT_LE((centre - screen.center()).manhattanLength(), 4)
         << centre.x() << "," << centre.y() << " on " << screen.width() << "x" << screen.height();
     EXPECT_GT((centre - form->frameGeometry().center()).manhattanLength(), 50);
+    CloseWith(MsgAnswer::No);
+}
+
+TEST_F(WindowTest, AToolsDirectoryOutsideWindows1252IsKeptAcrossARestart) {
+    // инст/tasm: a Cyrillic folder, stored as the bytes of its UTF-8 name.
+    const QString tools = exe.MakeDir(QStringLiteral("\u0438\u043d\u0441\u0442/tasm"));
+    Start();
+    TForm3& settings = form->Settings();
+    settings.SetToolsDirectory(tools);
+    PressOkWhenShown(settings);
+    form->Settings1Click();
+    CloseWith(MsgAnswer::No);
+    const QByteArray ini = TempDir::Read(exe.File(QStringLiteral("Velmora.ini")));
+    EXPECT_TRUE(ini.contains(QFile::encodeName(tools) + '\0'));
+
+    form.reset();
+    Start();
+    EXPECT_EQ(form->Settings().ToolsDirectory(), tools);
+    CloseWith(MsgAnswer::No);
+}
+
+TEST_F(WindowTest, AToolsDirectoryStoredOnWindowsReadsAsWindows1252) {
+    const QString tools = exe.MakeDir(QStringLiteral("proj\u00e9"));  // projé
+    exe.Write(QStringLiteral("Velmora.ini"), Ini(tools, 0));  // written as windows-1252 bytes
+    Start();
+    EXPECT_EQ(form->Settings().ToolsDirectory(), tools);
     CloseWith(MsgAnswer::No);
 }

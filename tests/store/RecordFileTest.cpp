@@ -157,7 +157,7 @@ TEST(RecordFile, DamagedInputFailsTheReaderWithoutReadingPastTheEnd) {
     }
 }
 
-TEST(RecordFile, CheckedNamesAreTheCheckedEntriesInAnsiLowerCase) {
+TEST(RecordFile, CheckedNamesAreTheCheckedEntriesInAnsiLowerCaseAsLocalFileNames) {
     CheckList list;
     list.Append(Latin("Kernel.LIB"), true);
     list.Append(Latin("other.lib"), false);
@@ -168,8 +168,10 @@ TEST(RecordFile, CheckedNamesAreTheCheckedEntriesInAnsiLowerCase) {
         true);
     RecordWriter w;
     WriteCheckedNames(w, list);
-    EXPECT_EQ(w.data().toHex(),
-              (Strs({"kernel.lib", "\xE0\xE9\xFE.obj", "\x9A\x9C\x9E\xFF.res"})).toHex());
+    // Names are stored as the bytes of the local (UTF-8) file names: à é þ, š œ ž ÿ.
+    EXPECT_EQ(w.data().toHex(), (Strs({"kernel.lib", "\xC3\xA0\xC3\xA9\xC3\xBE.obj",
+                                       "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF.res"}))
+                                    .toHex());
 
     CheckList none;
     none.Append(Latin("a.lib"));
@@ -210,6 +212,33 @@ TEST(RecordFile, ReadCheckedNamesMarksEveryMatchAndReportsEachUnmatchedName) {
         EXPECT_EQ(box.buttons, MsgButtons::OkCancel);
     }
     EXPECT_EQ(ReadRecordInteger(r), 42);  // the list was read to its end, no further
+}
+
+TEST(RecordFile, CheckedNamesOutsideWindows1252RoundTripAsLocalFileNames) {
+    // ła.lib, кн.obj: not one of these letters is in windows-1252.
+    const QString polish = QStringLiteral("\u0142a.lib");
+    const QString cyrillic = QStringLiteral("\u043a\u043d.obj");
+    CheckList written;
+    written.Append(polish, true);
+    written.Append(cyrillic, true);
+    written.Append(Latin("a.lib"), false);
+    RecordWriter w;
+    WriteCheckedNames(w, written);
+    EXPECT_EQ(w.data(), Strs({"\xC5\x82"
+                              "a.lib",
+                              "\xD0\xBA\xD0\xBD.obj"}));
+
+    CheckList read;
+    read.Append(Latin("a.lib"));
+    read.Append(cyrillic);
+    read.Append(polish);
+    ScriptedDialogs dialogs;  // no box: every name matches
+    RecordReader r(w.data());
+    ReadCheckedNames(r, read, Latin(" not found"), dialogs);
+    std::vector<bool> marks;
+    for (const auto& e : read.Entries()) marks.push_back(e.checked);
+    EXPECT_EQ(marks, std::vector<bool>({false, true, true}));
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST(RecordFile, StripExtensionKeepsTheTextBeforeTheFirstDot) {

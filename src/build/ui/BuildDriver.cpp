@@ -111,7 +111,7 @@ bool BuildDriver::MakeProject() {
     const int count = static_cast<int>(unitFiles.size());
     for (int i = 0; i < count; ++i) {
         const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
-                                  .arg(Paths::FileNamePart(unitFiles[i]))
+                                  .arg(Paths::LocalFileNamePart(unitFiles[i]))
                                   .arg(i + 1)
                                   .arg(count);
         steps.push_back(AssembleStep(StepSystem(assembler.host, dos.get()), options, toolsDir,
@@ -131,8 +131,8 @@ bool BuildDriver::MakeProject() {
     inputs.exeDir = system_.ExecutableDirectory();
     inputs.shortExeDir = ShortExecutableDirectory(linkSystem);
     inputs.currentDirectory = system_.CurrentDirectory();
-    const QString label =
-        QStringLiteral("Linking ") + StripExtension(Paths::FileNamePart(project_.ProjectFileName));
+    const QString label = QStringLiteral("Linking ") +
+                          StripExtension(Paths::LocalFileNamePart(project_.ProjectFileName));
     // The linker gets these names as they stand, so DOS must be able to spell them.
     if (linker.host == ToolHostKind::DosBox && !CheckDosLinkNames(inputs)) return false;
     steps.push_back(LinkStep(linkSystem, inputs, toolsDir, label));
@@ -157,9 +157,9 @@ bool BuildDriver::CompileCurrentUnit() {
         if (!dos) return false;
     }
     std::vector<BuildStep> steps;
-    steps.push_back(
-        AssembleStep(StepSystem(assembler.host, dos.get()), project_.Options(), toolsDir, unitFile,
-                     QStringLiteral("Assembling %1 (1 of 1)").arg(Paths::FileNamePart(unitFile))));
+    steps.push_back(AssembleStep(
+        StepSystem(assembler.host, dos.get()), project_.Options(), toolsDir, unitFile,
+        QStringLiteral("Assembling %1 (1 of 1)").arg(Paths::LocalFileNamePart(unitFile))));
     steps.back().toolFile = assembler.file;
     steps.back().host = assembler.host;
     return RunSteps(steps, dos.get());
@@ -226,13 +226,17 @@ void BuildDriver::GoToMessage(const QString& line) {
         TUnit* unit = units_.At(i);
         if (alias != lastAliases_.end()) {
             if (unit->FileName != alias->second) continue;
-        } else if (Ansi::LowerCase(Paths::FileNamePart(unit->FileName)) !=
-                   where->fileNamePartLower) {
+        } else if (const QString name = Paths::LocalFileNamePart(unit->FileName);
+                   // A tool prints the name as the bytes of the file's name; a line
+                   // that is not UTF-8 was read one character a byte.
+                   Ansi::LowerCase(name) != where->fileNamePartLower &&
+                   Ansi::LowerCase(Paths::ToolText(name)) != where->fileNamePartLower) {
             continue;
         }
         // A hidden editor cannot take the focus: show the unit first.
         units_.SelectUnit(i);
-        unit->SelectLine(where->lineNumber - 1);
+        // Line 0 and below name no line; the lowest number must not wrap round.
+        unit->SelectLine(where->lineNumber > 0 ? where->lineNumber - 1 : -1);
         unit->setFocus();
     }
 }

@@ -31,13 +31,9 @@ QString ErrorCaption() { return QStringLiteral("Error"); }
 
 QString ToolName(const QString& toolFile) { return QFileInfo(toolFile).fileName().toUpper(); }
 
-QString LocalDirectoryPart(const QString& path) {
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString TrimmedToolsDirectory(const QString& toolsDir) {
     // The command builders trim the folder the same way.
-    return LocalDirectoryPart(QString(toolsDir).trimmed() + QLatin1Char('/'));
+    return Paths::LocalDirectoryPart(QString(toolsDir).trimmed() + QLatin1Char('/'));
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes, FileWriteError* error) {
@@ -131,7 +127,7 @@ std::unique_ptr<BuildDriver::DosPlan> BuildDriver::PlanDos(const QStringList& un
 }
 
 bool BuildDriver::CheckDosLinkNames(const LinkerInputs& inputs) {
-    const QString projectDir = LocalDirectoryPart(inputs.projectFileName);
+    const QString projectDir = Paths::LocalDirectoryPart(inputs.projectFileName);
     const auto check = [&](const QStringList& names, const QString& dir) {
         for (const QString& name : names) {
             if (IsDos83Name(name)) continue;

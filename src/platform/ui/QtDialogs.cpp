@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+
+#include "platform/ui/AnsiInput.h"
 
 MsgAnswer QtDialogs::MessageBox(const QString& text, const QString& caption, MsgButtons buttons) {
     QMessageBox::StandardButtons qtButtons;
@@ -48,10 +51,13 @@ void QtDialogs::ShowMessage(const QString& text) {
 
 QString QtDialogs::InputBox(const QString& caption, const QString& prompt,
                             const QString& defaultText) {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? answer : defaultText;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // Names typed here are stored as windows-1252 bytes.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) AnsiInput::Guard(edit);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
 }
 
 std::optional<QString> QtDialogs::OpenFile(const FileDialogState& state) {

@@ -27,7 +27,9 @@ ProjectManager::ProjectManager(UnitManager& units, Dialogs& dialogs, System& sys
                                QObject* parent)
     : QObject(parent), units_(units), dialogs_(dialogs), system_(system) {}
 
-QString ProjectManager::ProjectDirectory() const { return Paths::DirectoryPart(ProjectFileName); }
+QString ProjectManager::ProjectDirectory() const {
+    return Paths::LocalDirectoryPart(ProjectFileName);
+}
 
 void ProjectManager::FillLibDirList() {
     const QString lib = system_.ExecutableDirectory() + QStringLiteral("Lib/");
@@ -59,7 +61,7 @@ bool ProjectManager::ReportSaveFailure() {
 }
 
 bool ProjectManager::WriteProjectFile(const QString& path) {
-    const QString directory = Paths::DirectoryPart(path);
+    const QString directory = Paths::LocalDirectoryPart(path);
     RecordWriter f;
     WriteRecordString(f, kProjectMagic);
     WriteRecordString(f, kProjectVersion);
@@ -93,7 +95,7 @@ bool ProjectManager::SaveProjectAs() {
     const std::vector<CheckList::Entry> oldProjectEntries = curProjectBox_.Entries();
     const std::vector<CheckList::Entry> oldResourceEntries = resourceBox_.Entries();
     ProjectFileName = *chosen;
-    FillProjectLists(Paths::DirectoryPart(*chosen));
+    FillProjectLists(Paths::LocalDirectoryPart(*chosen));
     if (WriteProjectFile(ProjectFileName)) return true;
     // Nothing was written: the project stays as it was before the command.
     ProjectFileName = oldName;
@@ -112,7 +114,7 @@ bool ProjectManager::SaveAll() {
             if (!unit->SaveFile()) return ReportSaveFailure();
         } else {
             const std::optional<QString> chosen =
-                dialogs_.SaveFile(AssemblySave(Paths::FileNamePart(unit->FileName)));
+                dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->FileName)));
             if (!chosen) return false;
             if (!unit->SaveFileAs(*chosen)) return ReportSaveFailure();
         }
@@ -125,7 +127,7 @@ void ProjectManager::LoadProject() {
     const std::optional<QString> chosen = dialogs_.OpenFile(ProjectOpenDialog());
     if (!chosen) return;
     const QString path = *chosen;
-    const QString directory = Paths::DirectoryPart(path);
+    const QString directory = Paths::LocalDirectoryPart(path);
     FillProjectLists(directory);
 
     QByteArray bytes;
@@ -146,6 +148,10 @@ void ProjectManager::LoadProject() {
     // No writer stores a negative count; reading the options from here would
     // take unit records for option values.
     if (f.ok() && count < 0) f.Fail();
+    // Cancel in a "Could not load" box stops the boxes for the rest of this
+    // load, so a moved project does not ask once for each of thousands of units.
+    bool boxesStopped = false;
+    qint32 leftOut = 0;
     for (qint32 n = 0; f.ok() && n < count; ++n) {
         units_.NewUnit();
         const int last = units_.Count() - 1;
@@ -155,11 +161,20 @@ void ProjectManager::LoadProject() {
         } else if (!f.ok()) {
             units_.RemoveUnitAt(last);  // the record itself was cut short
         } else {
-            dialogs_.MessageBox(QStringLiteral("Could not load ") + unit->FileName +
-                                    QStringLiteral(", it has been removed from the project"),
-                                Error(), MsgButtons::OkCancel);
+            ++leftOut;
+            if (!boxesStopped &&
+                dialogs_.MessageBox(QStringLiteral("Could not load ") + unit->FileName +
+                                        QStringLiteral(", it has been removed from the project"),
+                                    Error(), MsgButtons::OkCancel) == MsgAnswer::Cancel)
+                boxesStopped = true;
             units_.RemoveUnitAt(last);
         }
+    }
+    if (boxesStopped) {
+        dialogs_.MessageBox(QString::number(leftOut) +
+                                QStringLiteral(" units could not be loaded and have been removed "
+                                               "from the project."),
+                            Error(), MsgButtons::Ok);
     }
     if (f.ok()) ReadProjectOptions(f, options_);
     if (f.ok()) ReadCheckedNames(f, libDirBox_, kLibDirSuffix, dialogs_);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Ansi.h"
+#include "platform/ui/AnsiInput.h"
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindDialog"));
@@ -19,6 +20,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
 
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
     findText_ = new QLineEdit(this);
+    AnsiInput::Guard(findText_);  // searched and written as windows-1252 bytes
     findText_->setObjectName(QStringLiteral("FindText"));
     label->setBuddy(findText_);
 

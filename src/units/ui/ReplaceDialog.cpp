@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Ansi.h"
+#include "platform/ui/AnsiInput.h"
 
 ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReplaceDialog"));
@@ -16,10 +17,12 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
 
     auto* findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
     findText_ = new QLineEdit(this);
+    AnsiInput::Guard(findText_);  // searched and written as windows-1252 bytes
     findText_->setObjectName(QStringLiteral("FindText"));
     findLabel->setBuddy(findText_);
     auto* replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
     replaceText_ = new QLineEdit(this);
+    AnsiInput::Guard(replaceText_);  // searched and written as windows-1252 bytes
     replaceText_->setObjectName(QStringLiteral("ReplaceText"));
     replaceLabel->setBuddy(replaceText_);
 

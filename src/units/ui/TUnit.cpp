@@ -356,7 +356,7 @@ bool TUnit::SaveFileAs(const QString& path) {
 
 bool TUnit::ReadProjectRecord(RecordReader& file, const QString& projectDir, System& system) {
     system.SetCurrentDirectory(projectDir);
-    const QString text = ReadRecordString(file);
+    const QString text = ReadRecordPath(file);
     if (!file.ok()) return false;
     FileName = Paths::ResolvePath(text, system.CurrentDirectory());
     return LoadFile(FileName);
@@ -364,7 +364,7 @@ bool TUnit::ReadProjectRecord(RecordReader& file, const QString& projectDir, Sys
 
 bool TUnit::WriteProjectRecord(RecordWriter& file, const QString& projectDir) const {
     if (!HasFile) return false;
-    WriteRecordString(file, UnitText::ProjectRecordPath(FileName, projectDir));
+    WriteRecordPath(file, UnitText::ProjectRecordPath(FileName, projectDir));
     return true;
 }
 

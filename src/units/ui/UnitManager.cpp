@@ -131,7 +131,7 @@ bool UnitManager::OpenUnit() {
                             MsgButtons::OkCancel);
         return false;
     }
-    AddUnit(unit, Paths::FileNamePart(*path));
+    AddUnit(unit, Paths::LocalFileNamePart(*path));
     return true;
 }
 
@@ -156,7 +156,7 @@ bool UnitManager::SaveUnitAs() {
     TUnit* unit = Current();
     if (!unit) return false;
     const std::optional<QString> path =
-        dialogs_.SaveFile(AssemblySave(Paths::FileNamePart(unit->FileName)));
+        dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->FileName)));
     if (!path) return false;
     if (!unit->SaveFileAs(*path)) {
         ShowSaveError();
@@ -178,8 +178,8 @@ void UnitManager::RemoveUnit() {
             bool saved = true;
             if (unit->HasFile) {
                 saved = unit->SaveFile();
-            } else if (const std::optional<QString> path =
-                           dialogs_.SaveFile(AssemblySave(Paths::FileNamePart(unit->FileName)))) {
+            } else if (const std::optional<QString> path = dialogs_.SaveFile(
+                           AssemblySave(Paths::LocalFileNamePart(unit->FileName)))) {
                 saved = unit->SaveFileAs(*path);
             }
             // A save that failed keeps the unit, so nothing typed is lost; a
@@ -221,7 +221,7 @@ void UnitManager::CloseAllUnits() {
 
 void UnitManager::UpdateButtonCaption(int index) {
     if (index < 0 || index >= Count()) return;
-    buttons_[index]->setText(Paths::FileNamePart(units_[index]->FileName));
+    buttons_[index]->setText(Paths::LocalFileNamePart(units_[index]->FileName));
 }
 
 void UnitManager::Copy() {

@@ -285,6 +285,27 @@ TEST_F(BuildWindowTest, CompileUnitOfANeverSavedUnitAsksForItsNameFirst) {
     EXPECT_EQ(Lines(), QStringList{Q("*Warning* ") + proj + Q("c.asm(1) From the new unit")});
 }
 
+TEST_F(BuildWindowTest, CancellingTheProjectSaveDialogOfMakeLeavesTheMessageListAsItWas) {
+    StartWithTools();
+    UnitWith("  nop ;!warning From the first build\r\n");
+    AnswerSaves({Q("a.asm")});
+    Trigger("Make1");
+    const QStringList afterMake = Lines();
+    ASSERT_EQ(afterMake.size(), 1);
+    ASSERT_TRUE(PanelShown());
+
+    dialogs.Box(MsgAnswer::No, Q("Save changes to project?"));
+    Trigger("NewProject1");
+    UnitWith("  nop ;!warning From the second build\r\n");
+    dialogs.Save(proj + Q("b.asm")).Save(std::nullopt);
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().file.fileName, Q("Untitled.vpj"));
+    EXPECT_TRUE(TempDir::Read(proj + Q("b.asm")).startsWith("  nop"));
+    EXPECT_EQ(ToolsRun(tools), (QStringList{Q("tasm.exe"), Q("tlink.exe")}));
+    EXPECT_EQ(Lines(), afterMake);
+    EXPECT_TRUE(PanelShown());
+}
+
 TEST_F(BuildWindowTest, CompileUnitWithoutACurrentUnitDoesNothing) {
     StartWithTools();
     dialogs.Box(MsgAnswer::No, Q("Save changes to project?"));
@@ -422,6 +443,26 @@ TEST_F(BuildWindowTest, DoubleClickOnAMessageSelectsItsLineInTheNamedUnit) {
         } else {
             EXPECT_TRUE(List()->hasFocus());
         }
+    }
+}
+
+TEST_F(BuildWindowTest, AMessageLineNumberOfZeroOrBelowSelectsNoLine) {
+    StartWithTools();
+    TUnit* a = UnitWith(
+        "one\r\n"
+        ";!print *Warning* a.asm(-2147483648) The lowest number\r\n"
+        ";!print *Warning* a.asm(0) Zero\r\n");
+    AnswerSaves({Q("a.asm")});
+    Trigger("Make1");
+    for (const char* text :
+         {"*Warning* a.asm(-2147483648) The lowest number", "*Warning* a.asm(0) Zero"}) {
+        SCOPED_TRACE(text);
+        const QList<QListWidgetItem*> items = List()->findItems(Q(text), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        a->SetSelection(0, 3);
+        DoubleClick(items[0]);
+        EXPECT_EQ(form->Units().Current(), a);
+        EXPECT_EQ(a->SelLength(), 0);
     }
 }
 

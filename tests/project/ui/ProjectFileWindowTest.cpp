@@ -208,6 +208,29 @@ TEST_F(ProjectFileTest, AMissingUnitFileIsReportedAndLeftOut) {
     EXPECT_EQ(Caption(), Q("Velmora - p"));
 }
 
+TEST_F(ProjectFileTest, CancelInAMissingUnitBoxStopsTheBoxesAndALastBoxCountsTheUnitsLeftOut) {
+    exe.Write(Q("Work/three.asm"), "three\r\n");
+    QByteArray records = Str("m1.asm") + Str("m2.asm") + Str("three.asm");
+    for (int i = 0; i < 200; ++i) records += Str("gone.asm");
+    exe.Write(Q("Work/p.vpj"), Str("Velmora Project File") + Str("v1.1") + Int(203) + records +
+                                   KnownProject::OptionBytes() + QByteArray(12, '\0'));
+    Start();
+    dialogs.Box(MsgAnswer::No).Open(work + Q("p.vpj"));
+    dialogs.Box(MsgAnswer::Ok,
+                Q("Could not load ") + work + Q("m1.asm, it has been removed from the project"));
+    dialogs.Box(MsgAnswer::Cancel,
+                Q("Could not load ") + work + Q("m2.asm, it has been removed from the project"));
+    // No box for the 200 others, one box that says how many were left out.
+    dialogs.Box(MsgAnswer::Ok,
+                Q("202 units could not be loaded and have been removed from the project."));
+    Trigger("OpenProject1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(dialogs.shown().back().buttons, MsgButtons::Ok);
+    EXPECT_EQ(UnitFileNames(), QStringList({work + Q("three.asm")}));
+    EXPECT_EQ(options().Text(O::LO32_StackCom), Q("8192"));
+    EXPECT_TRUE(project().ProjectNamed);
+}
+
 TEST_F(ProjectFileTest, AProjectWrittenOnWindowsOpensItsUnits) {
     exe.Write(Q("Work/src/io.asm"), "io\r\n");
     exe.Write(Q("Shared/lib.asm"), "lib\r\n");
@@ -219,6 +242,27 @@ TEST_F(ProjectFileTest, AProjectWrittenOnWindowsOpensItsUnits) {
               QStringList({work + Q("src/io.asm"), exe.File(Q("Shared/lib.asm"))}));
     EXPECT_EQ(ButtonCaptions(), QStringList({Q("io.asm"), Q("lib.asm")}));
     EXPECT_EQ(units().At(1)->Text(), QByteArray("lib\r\n"));
+}
+
+TEST_F(ProjectFileTest, WindowsNamesInWindows1252OpenAndAreWrittenBackAsLocalNames) {
+    // projé\\caf\xe9.asm and a checked ÉTÉ.LIB, as a Windows program stored them.
+    const QString folder = QStringLiteral("proj\u00e9");
+    exe.Write(Q("Work/") + folder + QStringLiteral("/caf\u00e9.asm"), "cafe\r\n");
+    exe.Write(QStringLiteral("Work/\u00e9t\u00e9.lib"), "x");
+    exe.Write(Q("Work/win.vpj"),
+              ProjectBytes({"proj\xE9\\caf\xE9.asm"}, KnownProject::OptionBytes(),
+                           Int(0) + Int(1) + Str("\xE9t\xE9.lib") + Int(0)));
+    Start();
+    OpenProject(work + Q("win.vpj"));
+    EXPECT_EQ(UnitFileNames(), QStringList{work + folder + QStringLiteral("/caf\u00e9.asm")});
+    EXPECT_EQ(ButtonCaptions(), QStringList{QStringLiteral("caf\u00e9.asm")});
+    EXPECT_EQ(CheckedTexts(Find<QListWidget>("CurProjectBox")),
+              QStringList{QStringLiteral("\u00e9t\u00e9.lib")});
+    // Saved again, the names are the local (UTF-8) ones.
+    Trigger("SaveAll1");
+    const QByteArray saved = TempDir::Read(work + Q("win.vpj"));
+    EXPECT_TRUE(saved.contains(Str("proj\xC3\xA9/caf\xC3\xA9.asm")));
+    EXPECT_TRUE(saved.endsWith(Int(0) + Int(1) + Str("\xC3\xA9t\xC3\xA9.lib") + Int(0)));
 }
 
 TEST_F(ProjectFileTest, EachMissingLibraryNameGivesOneBox) {

@@ -1,5 +1,7 @@
 // The editor pane: Tab stops, auto-indent, caret position, files, project
 // records, lines, and the keys it leaves to the main window.
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -185,6 +187,18 @@ TEST_F(TUnitTest, SaveWritesCrLfAndNothingMore) {
     ASSERT_TRUE(unit->SaveFile());
     EXPECT_TRUE(TempDir::Read(path).isEmpty());
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(TUnitTest, SaveOfAHardLinkedUnitKeepsTheLink) {
+    const QString path = files.Write(QStringLiteral("unit.asm"), "old text\r\n");
+    const QString other = files.File(QStringLiteral("shared.asm"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    TUnit* unit = UnitWith("");
+    ASSERT_TRUE(unit->LoadFile(path));
+    unit->SetText("new\r\n");
+    ASSERT_TRUE(unit->SaveFile());
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new\r\n"));
+    EXPECT_EQ(TempDir::Read(other), QByteArray("new\r\n")) << "the other name shares the file";
 }
 
 TEST_F(TUnitTest, SaveFileWithoutAFileFails) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -601,6 +602,22 @@ TEST_F(WizardWindowTest, SnippetEditsAreKeptAcrossClicks) {
               Wizard({Snippet("one", {"mov ax, 1", "int 21h"}), Snippet("two", {"nopx", ""}),
                       Snippet("three", {"ca\xA0"
                                         "b"})}));
+}
+
+TEST_F(WizardWindowTest, TheSnippetTextRefusesCharactersItCouldNotStore) {
+    PutWizard(L("W.vwz"), Wizard({Snippet("one", {"mov"})}));
+    Start();
+    ShowPage(2);
+    ClickSnippet(0);
+    TypeAtEnd(" ax");
+    // An omega and an arrow, as a keyboard layout delivers them.
+    for (const QChar c : {QChar(0x03A9), QChar(0x2192)}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Memo(), &press);
+    }
+    EXPECT_EQ(SnippetLines(0, "one"), Names({"mov", " ax"}));
+    ASSERT_TRUE(CloseWith(MsgAnswer::No));
+    EXPECT_EQ(ReadWizard("W.vwz"), Wizard({Snippet("one", {"mov", " ax"})}));
 }
 
 TEST_F(WizardWindowTest, ChoosingASnippetWithTheArrowKeysShowsIt) {

@@ -1,0 +1,125 @@
+#include "platform/FileSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <QFile>
+
+namespace FileSave {
+namespace {
+
+bool Fail(QString* reason, int error) {
+    if (reason != nullptr) *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// The old text is overwritten from the start and only then cut to the new length.
+bool WriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* reason) {
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(reason, errno);
+    bool ok = WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+              ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 && ok) return Fail(reason, errno);
+    return ok ? true : Fail(reason, error);
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+QByteArray DirectoryOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+}  // namespace
+
+bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
+    QByteArray target = QFile::encodeName(path);
+    // A symbolic link stays a link: its target takes the new text.
+    char resolved[PATH_MAX];
+    if (::realpath(target.constData(), resolved) != nullptr) target = QByteArray(resolved);
+
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1))
+        return WriteInPlace(target, bytes, reason);
+    if (exists) {
+        // A file the user may not write stays as it is, even where its folder
+        // would let a new file take its place.
+        const int probe = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return Fail(reason, errno);
+        ::close(probe);
+    }
+
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = DirectoryOf(target) + "/." + target.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // A folder that takes no new file can still hold a writable file.
+    if (fd < 0) return WriteInPlace(target, bytes, reason);
+
+    bool keepsWhatItWas = true;
+    if (exists) {
+        struct stat made {};
+        if (::fstat(fd, &made) != 0 ||
+            ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+             ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
+            ::fchmod(fd, old.st_mode & 07777) != 0)
+            keepsWhatItWas = false;
+    } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
+        keepsWhatItWas = false;
+    }
+    if (!keepsWhatItWas) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return WriteInPlace(target, bytes, reason);
+    }
+
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        // The old file is untouched; a disk that took no new text would not take it in place
+        // either.
+        ::unlink(temporary.constData());
+        return Fail(reason, written ? errno : writeError);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.constData());
+        if (exists) return WriteInPlace(target, bytes, reason);
+        return Fail(reason, renameError);
+    }
+    // The new name must reach the disk too, or a crash could bring back the old file.
+    const int dir = ::open(DirectoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace FileSave

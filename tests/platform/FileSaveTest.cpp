@@ -1,0 +1,173 @@
+// Saves keep a file what it was: mode, owner, hard links and symbolic links,
+// and a writable file in a folder that takes no new file can still be saved.
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/FileSave.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct stat StatOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Root passes every permission check; for as long as it lives, this makes the
+// thread's file accesses those of an ordinary user, so a read-only folder is one.
+class OrdinaryUser {
+public:
+    explicit OrdinaryUser(uid_t uid) : root_(::geteuid() == 0) {
+        if (root_) ::setfsuid(uid);
+    }
+    ~OrdinaryUser() {
+        if (root_) ::setfsuid(0);
+    }
+
+private:
+    bool root_;
+};
+
+constexpr uid_t kNobody = 65534;
+
+TEST(FileSave, ANewFileGetsTheBytesAndTheUsualModeAndNoTemporaryIsLeft) {
+    TempDir dir;
+    const QString path = dir.File(QStringLiteral("new.asm"));
+    ASSERT_TRUE(FileSave::Write(path, QByteArray("mov ax, 1\r\n")));
+    EXPECT_EQ(TempDir::Read(path), QByteArray("mov ax, 1\r\n"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new.asm")});
+}
+
+TEST(FileSave, AFileOfOneLinkIsReplacedAtOnceKeepingItsMode) {
+    TempDir dir;
+    const QString path =
+        dir.Write(QStringLiteral("a.asm"), QByteArray("old text, longer than new"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const ino_t before = StatOf(path).st_ino;
+    ASSERT_TRUE(FileSave::Write(path, QByteArray("new")));
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new"));
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+    // A new file took the old one's place: a kill during the write never tears it.
+    EXPECT_NE(StatOf(path).st_ino, before);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("a.asm")});
+}
+
+TEST(FileSave, AHardLinkedFileIsWrittenInPlaceSoEveryNameSeesTheNewText) {
+    TempDir dir;
+    const QString path = dir.Write(QStringLiteral("unit.asm"), QByteArray("old old old"));
+    const QString other = dir.File(QStringLiteral("linked.asm"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    ASSERT_TRUE(FileSave::Write(path, QByteArray("new")));
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new"));
+    EXPECT_EQ(TempDir::Read(other), QByteArray("new"));
+    EXPECT_EQ(StatOf(path).st_ino, StatOf(other).st_ino);
+    EXPECT_EQ(StatOf(path).st_nlink, 2u);
+}
+
+TEST(FileSave, ASymbolicLinkStaysALinkAndItsTargetTakesTheText) {
+    TempDir dir;
+    const QString target = dir.Write(QStringLiteral("real/unit.asm"), QByteArray("old"));
+    const QString link = dir.File(QStringLiteral("unit.asm"));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0);
+    ASSERT_TRUE(FileSave::Write(link, QByteArray("new")));
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode));
+    EXPECT_EQ(TempDir::Read(target), QByteArray("new"));
+}
+
+TEST(FileSave, AWritableFileInAReadOnlyFolderIsSaved) {
+    TempDir dir;
+    const QString folder = dir.MakeDir(QStringLiteral("locked"));
+    const QString path =
+        dir.Write(QStringLiteral("locked/Velmora.ini"), QByteArray("old contents"));
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray fileName = QFile::encodeName(path);
+    if (::geteuid() == 0) {
+        // The file belongs to the ordinary user who runs the save, the folder to
+        // root; the temporary directory above must let that user pass.
+        ASSERT_EQ(::chown(fileName.constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(fileName.constData(), 0644), 0);
+    ASSERT_EQ(::chmod(folderName.constData(), 0555), 0);
+    bool saved = false;
+    bool folderTakesFiles = true;
+    {
+        OrdinaryUser user(kNobody);
+        const QByteArray probe = folderName + "/probe";
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        folderTakesFiles = fd >= 0;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+        saved = FileSave::Write(path, QByteArray("new"));
+    }
+    ::chmod(folderName.constData(), 0755);
+    ASSERT_FALSE(folderTakesFiles) << "the folder must refuse new files for this test";
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new"));
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("Velmora.ini")});
+}
+
+TEST(FileSave, AReadOnlyFileIsNotReplacedEvenInAWritableFolder) {
+    TempDir dir;
+    const QString folder = dir.MakeDir(QStringLiteral("mine"));
+    const QString path = dir.Write(QStringLiteral("mine/locked.asm"), QByteArray("old"));
+    const QByteArray fileName = QFile::encodeName(path);
+    if (::geteuid() == 0) {
+        // File and folder belong to the ordinary user who runs the save.
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, 0), 0);
+        ASSERT_EQ(::chown(fileName.constData(), kNobody, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(fileName.constData(), 0444), 0);
+    bool saved = true;
+    QString reason;
+    {
+        OrdinaryUser user(kNobody);
+        saved = FileSave::Write(path, QByteArray("new"), &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(TempDir::Read(path), QByteArray("old"));
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("locked.asm")});
+}
+
+TEST(FileSave, AFileOfAnotherOwnerKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    TempDir dir;
+    const QString path = dir.Write(QStringLiteral("theirs.asm"), QByteArray("old"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    ASSERT_TRUE(FileSave::Write(path, QByteArray("new")));
+    EXPECT_EQ(StatOf(path).st_uid, kNobody);
+    EXPECT_EQ(StatOf(path).st_gid, kNobody);
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new"));
+}
+
+TEST(FileSave, AFileThatCannotBeWrittenIsAFailureWithAReason) {
+    TempDir dir;
+    QString reason;
+    EXPECT_FALSE(FileSave::Write(dir.File(QStringLiteral("missing/dir/a.asm")), "x", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(FileSave::Write(dir.MakeDir(QStringLiteral("folder")), "x", &reason));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("folder")});
+}
+
+}  // namespace
