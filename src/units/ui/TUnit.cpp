@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "store/RecordFile.h"
+#include "units/ui/AsmLexer.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     setFont(font);
-    setMarginsFont(font);
+    unitFont_ = font;
+    // Styling runs only for the lines on show, so a big file loads as fast as before.
+    lexer_ = new AsmLexer(this);
+    ApplyPalette();
 
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
@@ -162,6 +166,26 @@ bool TUnit::WantsKey(const QKeyEvent* e) const {
         if (b.key == combination) return true;
     }
     return false;
+}
+
+void TUnit::ApplyPalette() {
+    const QPalette p = palette();
+    lexer_->ApplyPalette(p, unitFont_);
+    // Setting the lexer again hands its styles to the editor, and resets the margins.
+    setLexer(lexer_);
+    setMarginsFont(unitFont_);
+    setCaretForegroundColor(p.color(QPalette::Text));
+    setSelectionBackgroundColor(p.color(QPalette::Highlight));
+    setSelectionForegroundColor(p.color(QPalette::HighlightedText));
+    setMarginsBackgroundColor(p.color(QPalette::Window));
+    setMarginsForegroundColor(p.color(QPalette::WindowText));
+}
+
+void TUnit::changeEvent(QEvent* e) {
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && lexer_ != nullptr) {
+        ApplyPalette();
+    }
 }
 
 bool TUnit::event(QEvent* e) {

@@ -7,12 +7,14 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "units/UnitText.h"
 
+class AsmLexer;
 class QLabel;
 class RecordReader;
 class RecordWriter;
@@ -90,6 +92,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -104,8 +107,11 @@ private:
     bool ReplaceAllText(const QByteArray& bytes);
     void AutoIndentNewLine();
     void UpdateLineNumberWidth();
+    void ApplyPalette();
 
     bool changeHandlerOff_ = false;
     bool indentPending_ = false;
     int lineNumberDigits_ = 0;
+    AsmLexer* lexer_ = nullptr;
+    QFont unitFont_;
 };
