@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -51,15 +52,14 @@ QFrame* Line(QFrame::Shape shape, const char* name, QWidget* parent) {
     return line;
 }
 
-QToolButton* SpeedButton(const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                         QWidget* parent) {
+QToolButton* SpeedButton(const char* name, const QString& hint, const char* icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFixedSize(22, 22);
     b->setIconSize(QSize(16, 16));
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icon) + QStringLiteral(".svg")));
     return b;
 }
 
@@ -69,6 +69,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), system_(system) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora - Untitled"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     resize(739, 555);
     move(196, 109);
 
@@ -132,8 +133,11 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
     }
+    // The build outcome can be long: it takes the room there is, and never
+    // widens the window.
+    statusPanel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(statusPanel0_);
-    status->addWidget(statusPanel1_);
+    status->addWidget(statusPanel1_, 1);
     setStatusBar(status);
     BuildWorkArea();
 
@@ -160,9 +164,29 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     hooks.showMessagePanel = [this] { ShowMessagePanel(); };
     hooks.hideMessagePanel = [this] { HideMessagePanel(); };
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
+    hooks.showBuildOutcome = [this](const QString& text) {
+        statusPanel1_->setText(text);
+        statusPanel1_->setToolTip(text);
+    };
     build_ = new BuildDriver(*units_, *project_, ConfigList, messageList_, dialogs_, system_, this,
                              std::move(hooks), this);
     WireCommands();
+    AddMessageKeys();
+}
+
+void TForm1::AddMessageKeys() {
+    // Borland's keys for the next and previous message; no menu item uses them.
+    const std::tuple<const char*, QKeyCombination, void (BuildDriver::*)()> keys[] = {
+        {"NextMessage", Qt::ALT | Qt::Key_F8, &BuildDriver::GoToNextMessage},
+        {"PreviousMessage", Qt::ALT | Qt::Key_F7, &BuildDriver::GoToPreviousMessage}};
+    for (const auto& [name, key, handler] : keys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, build_, handler);
+    }
 }
 
 void TForm1::On(const char* name, void (TForm1::*handler)()) {
@@ -308,19 +332,19 @@ void TForm1::BuildToolbar(QWidget* panel) {
     struct ToolButton {
         const char* name;
         const char* hint;
-        QStyle::StandardPixmap icon;
+        const char* icon;  // file name in the icon set, without ".svg"
         int x;
     };
     const ToolButton buttons[] = {
-        {"ProjectOpen", "Open Project", QStyle::SP_DirOpenIcon, 4},
-        {"ProjectSave", "Save All", QStyle::SP_DialogSaveButton, 28},
-        {"FileNew", "New Unit (Ctrl-N)", QStyle::SP_FileIcon, 60},
-        {"FileRemove", "Remove Unit From Project", QStyle::SP_DialogDiscardButton, 84},
-        {"FileOpenBut", "Open Unit (Ctrl-O)", QStyle::SP_DialogOpenButton, 108},
-        {"FileSave", "Save Unit (Ctrl-S)", QStyle::SP_DriveFDIcon, 132},
-        {"ProgMake", "Make (Ctrl+F9)", QStyle::SP_BrowserReload, 164},
-        {"ProgRun", "Run (F9)", QStyle::SP_MediaPlay, 188},
-        {"ProgDebug", "Debug (Ctrl-F10)", QStyle::SP_MediaSeekForward, 212},
+        {"ProjectOpen", "Open Project", "project-open", 4},
+        {"ProjectSave", "Save All", "save-all", 28},
+        {"FileNew", "New Unit (Ctrl-N)", "unit-new", 60},
+        {"FileRemove", "Remove Unit From Project", "unit-remove", 84},
+        {"FileOpenBut", "Open Unit (Ctrl-O)", "unit-open", 108},
+        {"FileSave", "Save Unit (Ctrl-S)", "unit-save", 132},
+        {"ProgMake", "Make (Ctrl+F9)", "make", 164},
+        {"ProgRun", "Run (F9)", "run", 188},
+        {"ProgDebug", "Debug (Ctrl-F10)", "debug", 212},
     };
     for (const ToolButton& s : buttons) {
         QToolButton* b = SpeedButton(s.name, QString::fromLatin1(s.hint), s.icon, panel);
@@ -330,8 +354,16 @@ void TForm1::BuildToolbar(QWidget* panel) {
                         panel->findChild<QToolButton*>(QStringLiteral("FileRemove")),
                         panel->findChild<QToolButton*>(QStringLiteral("FileOpenBut")),
                         panel->findChild<QToolButton*>(QStringLiteral("FileSave"))};
+    insertButton_ = new QToolButton(panel);
+    insertButton_->setObjectName(QStringLiteral("InsertButton"));
+    insertButton_->setText(QStringLiteral("Insert"));
+    insertButton_->setAutoRaise(true);
+    // As wide as its caption needs in the desktop font, and never narrower than 41 pixels.
+    const int insertWidth = qMax(41, insertButton_->sizeHint().width());
+    insertButton_->setGeometry(552, 3, insertWidth, 22);
+    insertButton_->setEnabled(false);
     const std::pair<const char*, int> bevels[] = {
-        {"Bevel4", 54}, {"Bevel5", 158}, {"Bevel6", 238}, {"Bevel2", 598}};
+        {"Bevel4", 54}, {"Bevel5", 158}, {"Bevel6", 238}, {"Bevel2", 552 + insertWidth + 5}};
     for (const auto& [name, x] : bevels) {
         QFrame* v = Line(QFrame::VLine, name, panel);
         v->setGeometry(x, 3, 2, 23);
@@ -342,12 +374,6 @@ void TForm1::BuildToolbar(QWidget* panel) {
     snippetSelect_ = new QComboBox(panel);
     snippetSelect_->setObjectName(QStringLiteral("SnippetSelect"));
     snippetSelect_->setGeometry(400, 3, 145, 22);
-    insertButton_ = new QToolButton(panel);
-    insertButton_->setObjectName(QStringLiteral("InsertButton"));
-    insertButton_->setText(QStringLiteral("Insert"));
-    insertButton_->setAutoRaise(true);
-    insertButton_->setGeometry(552, 3, 41, 22);
-    insertButton_->setEnabled(false);
 }
 
 void TForm1::BuildSideArea(QWidget* row) {

@@ -114,6 +114,7 @@ private:
     // Connects the menu item or toolbar button `name` to a handler of this window.
     void On(const char* name, void (TForm1::*handler)());
     void MakeExecutableDirectoryCurrent();
+    void AddMessageKeys();
 
     Dialogs& dialogs_;
     System& system_;

@@ -1,9 +1,11 @@
 #include "build/ui/BuildDriver.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include "build/MessageRules.h"
 #include "build/RunCommands.h"
+#include "build/ui/MessageMarks.h"
 #include "build/ui/ToolProgressDialog.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
@@ -32,6 +34,7 @@ BuildDriver::BuildDriver(UnitManager& units, ProjectManager& project, TConfigDat
       window_(window),
       hooks_(std::move(hooks)) {
     connect(messageList_, &QListWidget::itemDoubleClicked, this, &BuildDriver::MessageListDblClick);
+    messageList_->installEventFilter(this);
 }
 
 QString BuildDriver::MessageFileName() const {
@@ -69,9 +72,11 @@ RunOutcome BuildDriver::RunCaptured(const QString& commandLine, const QString& l
 }
 
 bool BuildDriver::ReportFileError(const FileWriteError& error) {
-    dialogs_.MessageBox(QStringLiteral("Could not write ") + error.path + QStringLiteral(": ") +
-                            error.reason + QLatin1Char('.'),
-                        Error(), MsgButtons::Ok);
+    const QString text = QStringLiteral("Could not write ") + error.path + QStringLiteral(": ") +
+                         error.reason + QLatin1Char('.');
+    end_ = BuildEnd::FileNotWritten;
+    endDetail_ = text;
+    dialogs_.MessageBox(text, Error(), MsgButtons::Ok);
     return false;
 }
 
@@ -92,10 +97,13 @@ bool BuildDriver::Assemble(int unitIndex, int ordinal, int count) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
+            end_ = BuildEnd::ToolNotStarted;
+            endDetail_ = AssemblerPath(hooks_.toolsDirectory(), project_.Options());
             dialogs_.MessageBox(QStringLiteral("Could not run assembler executable."), Error(),
                                 MsgButtons::Ok);
             return false;
         case RunOutcome::Cancelled:
+            end_ = BuildEnd::Cancelled;
             // What the tool printed before it was stopped is still worth seeing.
             AddAssemblerMessages();
             return false;
@@ -140,10 +148,13 @@ bool BuildDriver::Link() {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
+            end_ = BuildEnd::ToolNotStarted;
+            endDetail_ = LinkerPath(hooks_.toolsDirectory(), project_.Options());
             dialogs_.MessageBox(QStringLiteral("Could not run linker executable."), Error(),
                                 MsgButtons::Ok);
             return false;
         case RunOutcome::Cancelled:
+            end_ = BuildEnd::Cancelled;
             AddLinkerMessages();
             return false;
         case RunOutcome::Finished:
@@ -155,6 +166,7 @@ bool BuildDriver::Link() {
 
 bool BuildDriver::MakeProject() {
     BuildMessages.clear();
+    end_ = BuildEnd::Finished;
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
     system_.SetCurrentDirectory(project_.ProjectDirectory());
@@ -167,6 +179,7 @@ bool BuildDriver::MakeProject() {
 
 bool BuildDriver::CompileCurrentUnit() {
     BuildMessages.clear();
+    end_ = BuildEnd::Finished;
     if (units_.CurrentUnit() < 0) return false;
     return Assemble(units_.CurrentUnit(), 1, 1);
 }
@@ -187,31 +200,47 @@ void BuildDriver::ShowBuildMessages() {
     } else {
         hooks_.showMessagePanel();
     }
+    SetMessageIcons(messageList_);
+    MarkMessageLines(units_, BuildMessages);
+}
+
+void BuildDriver::ShowOutcome(const QString& command) {
+    if (hooks_.showBuildOutcome)
+        hooks_.showBuildOutcome(BuildOutcomeText(command, end_, BuildMessages, endDetail_));
 }
 
 void BuildDriver::ProgMakeClick() {
     if (busy_) return;
     const BusyScope busy(busy_);
-    if (!project_.SaveAll()) return;
+    end_ = BuildEnd::Cancelled;
+    if (!project_.SaveAll()) return ShowOutcome(QStringLiteral("Make"));
     MakeProject();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Make"));
 }
 
 void BuildDriver::CompileUnit1Click() {
     // Without a current unit there is nothing to compile.
     if (busy_ || units_.CurrentUnit() < 0) return;
     const BusyScope busy(busy_);
-    if (!units_.SaveUnit()) return;
+    end_ = BuildEnd::Cancelled;
+    if (!units_.SaveUnit()) return ShowOutcome(QStringLiteral("Compile Unit"));
     CompileCurrentUnit();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Compile Unit"));
 }
 
 bool BuildDriver::BuildForRun() {
     if (busy_) return false;
     const BusyScope busy(busy_);
-    if (!project_.SaveAll()) return false;
+    end_ = BuildEnd::Cancelled;
+    if (!project_.SaveAll()) {
+        ShowOutcome(QStringLiteral("Make"));
+        return false;
+    }
     const bool completed = MakeProject();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Make"));
     // Any kept line stops Run and Debug, a warning as much as an error.
     return completed && messageList_->count() == 0;
 }
@@ -263,5 +292,38 @@ void BuildDriver::GoToMessage(const QString& line) {
         units_.SelectUnit(i);
         unit->SelectLine(where->lineNumber - 1);
         unit->setFocus();
+    }
+}
+
+bool BuildDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == messageList_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            MessageListDblClick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BuildDriver::GoToNextMessage() { StepMessage(1); }
+
+void BuildDriver::GoToPreviousMessage() { StepMessage(-1); }
+
+void BuildDriver::StepMessage(int step) {
+    if (!hooks_.unitsPageActive()) return;
+    const int count = messageList_->count();
+    const int from = messageList_->currentItem() && messageList_->currentItem()->isSelected()
+                         ? messageList_->currentRow()
+                         : (step > 0 ? -1 : count);
+    for (int row = from + step; row >= 0 && row < count; row += step) {
+        QListWidgetItem* item = messageList_->item(row);
+        if (!ParseMessageLocation(item->text())) continue;
+        messageList_->setCurrentItem(item);
+        item->setSelected(true);
+        messageList_->scrollToItem(item);
+        MessageListDblClick();
+        return;
     }
 }

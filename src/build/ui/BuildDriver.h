@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "build/BuildOutcome.h"
 #include "build/Switches.h"
 #include "build/ToolRunner.h"
 
@@ -25,6 +26,8 @@ struct BuildHooks {
     std::function<void()> showMessagePanel;
     std::function<void()> hideMessagePanel;
     std::function<bool()> unitsPageActive;
+    // Shows the outcome of a build in the status bar; may be empty.
+    std::function<void(const QString&)> showBuildOutcome;
 };
 
 class BuildDriver : public QObject {
@@ -57,11 +60,21 @@ public:
     void DosShell1Click();
     void MessageListDblClick();
     void GoToMessage(const QString& line);
+    // Alt+F8 and Alt+F7: the next or previous line of the message list that
+    // names a source position becomes the selected one, and is gone to.
+    void GoToNextMessage();
+    void GoToPreviousMessage();
 
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
 
+protected:
+    // Enter on a message line goes to it, as a double-click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void StepMessage(int step);
+    void ShowOutcome(const QString& command);
     bool Assemble(int unitIndex, int ordinal, int count);
     bool Link();
     bool BuildForRun();
@@ -77,4 +90,6 @@ private:
     BuildHooks hooks_;
     QString outputError_;  // why the message file could not be created
     bool busy_ = false;
+    BuildEnd end_ = BuildEnd::Finished;  // how the last build ended
+    QString endDetail_;                  // the program or file named in the outcome
 };

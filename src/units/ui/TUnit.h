@@ -53,6 +53,13 @@ public:
     // Selects line `line` (from 0) without its line break; for an index that is
     // not a line, only drops the selection.
     void SelectLine(int line);
+    // Marks line `line` (from 0) as named by a build message: a margin symbol
+    // and an underline, red for an error, amber for a warning. The mark stays
+    // until ClearMessageMarks or until the line is edited.
+    void MarkMessageLine(int line, bool error);
+    void ClearMessageMarks();
+    // The marked lines, ascending.
+    QList<int> MessageMarkedLines() const;
     // Inserts the texts as whole lines above the caret's line, as one undo step.
     void InsertLines(const QStringList& texts);
     // "line,column" of the selection start, both from 1, into StatusPanel.
@@ -108,6 +115,7 @@ private:
     void AutoIndentNewLine();
     void UpdateLineNumberWidth();
     void ApplyPalette();
+    void ClearMarkOnEditedLine(int position, int type);
 
     bool changeHandlerOff_ = false;
     bool indentPending_ = false;

@@ -1,0 +1,16 @@
+#pragma once
+// What the message list shows beside the tools' lines: an icon by kind on
+// each line, and a mark on every source line a message names, in every unit
+// of that name, until the next build or until the line is edited.
+#include <QIcon>
+#include <QStringList>
+
+#include "build/MessageRules.h"
+
+class QListWidget;
+class UnitManager;
+
+QIcon MessageIcon(MessageKind kind);
+void SetMessageIcons(QListWidget* list);
+// Clears the marks of every unit, then marks the lines `messages` name.
+void MarkMessageLines(UnitManager& units, const QStringList& messages);
