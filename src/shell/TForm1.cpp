@@ -171,23 +171,33 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     build_ = new BuildDriver(*units_, *project_, ConfigList, messageList_, dialogs_, system_, this,
                              std::move(hooks), this);
     WireCommands();
-    AddMessageKeys();
+    AddExtraKeys();
 }
 
-void TForm1::AddMessageKeys() {
-    // Borland's keys for the next and previous message; no menu item uses them.
-    const std::tuple<const char*, QKeyCombination, void (BuildDriver::*)()> keys[] = {
-        {"NextMessage", Qt::ALT | Qt::Key_F8, &BuildDriver::GoToNextMessage},
-        {"PreviousMessage", Qt::ALT | Qt::Key_F7, &BuildDriver::GoToPreviousMessage}};
-    for (const auto& [name, key, handler] : keys) {
+void TForm1::AddExtraKeys() {
+    // Keys without a menu item: Borland's next and previous message, and F3 for
+    // the last Find Next again.
+    const std::pair<const char*, QKeyCombination> keys[] = {
+        {"NextMessage", Qt::ALT | Qt::Key_F8},
+        {"PreviousMessage", Qt::ALT | Qt::Key_F7},
+        {"FindNextAgain", QKeyCombination(Qt::Key_F3)}};
+    for (const auto& [name, key] : keys) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, build_, handler);
     }
+    On("NextMessage", &TForm1::NextMessageClick);
+    On("PreviousMessage", &TForm1::PreviousMessageClick);
+    On("FindNextAgain", &TForm1::FindNextAgainClick);
 }
+
+void TForm1::NextMessageClick() { build_->GoToNextMessage(); }
+
+void TForm1::PreviousMessageClick() { build_->GoToPreviousMessage(); }
+
+void TForm1::FindNextAgainClick() { units_->FindNextAgain(); }
 
 void TForm1::On(const char* name, void (TForm1::*handler)()) {
     const QString objectName = QString::fromLatin1(name);
@@ -612,7 +622,7 @@ void TForm1::Settings1Click() { form3_->exec(); }
 
 void TForm1::About1Click() { form2_->exec(); }
 
-void TForm1::Contents1Click() { ShowHelpContents(system_); }
+void TForm1::Contents1Click() { ShowHelpContents(system_, this); }
 
 void TForm1::BaseConverter1Click() {
     form4_->show();

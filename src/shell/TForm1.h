@@ -97,6 +97,9 @@ public:
     void Contents1Click();
     void About1Click();
     void HideMessages1Click();
+    void NextMessageClick();
+    void PreviousMessageClick();
+    void FindNextAgainClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,7 +117,7 @@ private:
     // Connects the menu item or toolbar button `name` to a handler of this window.
     void On(const char* name, void (TForm1::*handler)());
     void MakeExecutableDirectoryCurrent();
-    void AddMessageKeys();
+    void AddExtraKeys();
 
     Dialogs& dialogs_;
     System& system_;

@@ -12,7 +12,8 @@
 namespace {
 
 FileDialogState ProjectSaveDialog(const QString& fileName) {
-    return {kProjectFilter, QStringLiteral("Projects"), QStringLiteral("vpj"), fileName};
+    return {kProjectFilter, QStringLiteral("Projects"), QStringLiteral("vpj"), fileName,
+            QStringLiteral("Save project as")};
 }
 
 FileDialogState ProjectOpenDialog() {

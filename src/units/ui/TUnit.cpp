@@ -319,6 +319,7 @@ void TUnit::UnitChange() {
     // The editor forbids edits while it reports one, so the indent of a new
     // line is made once the Return key has been handled.
     if (EnterPressed) indentPending_ = true;
+    emit UnitChanged();
 }
 
 void TUnit::AutoIndentNewLine() {

@@ -65,6 +65,11 @@ public:
     // "line,column" of the selection start, both from 1, into StatusPanel.
     void ShowCaretPosition();
 
+signals:
+    // The text changed: Modified has just been set.
+    void UnitChanged();
+
+public:
     // Handlers the unit installs on itself.
     void UnitChange();
     // Runs for every typed character before the editor sees it; returns true
