@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -32,6 +34,7 @@
 #include "shell/TForm2.h"
 #include "shell/TForm3.h"
 #include "shell/TForm5.h"
+#include "shell/WindowState.h"
 #include "store/RecordFile.h"
 #include "tools/ui/TForm4.h"
 #include "units/ui/TUnit.h"
@@ -116,7 +119,10 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     messageSplitter_->setStretchFactor(0, 0);
     messageSplitter_->setStretchFactor(1, 1);
     messageSplitter_->handle(1)->setObjectName(QStringLiteral("MessagePanel"));
-    messageSplitter_->setSizes({60, 400});
+    messageSplitter_->setSizes({messageHeight_, 400});
+    connect(messageSplitter_, &QSplitter::splitterMoved, this, [this] {
+        if (messageList_->isVisible()) messageHeight_ = messageList_->height();
+    });
     messageList_->hide();
     column->addWidget(messageSplitter_, 1);
     setCentralWidget(central);
@@ -147,6 +153,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     wizards_->LoadWizards();
     project_->FillLibDirList();
     ConfigList.Load(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
+    RestoreWindowState();
     project_->ResetProject();
     units_->NewUnit();
     UpdateCaption();
@@ -278,6 +285,10 @@ void TForm1::BuildMenus() {
     file1_->addSeparator();
     AddItem(file1_, "Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     AddItem(file1_, "OpenProject1", QStringLiteral("Open &Project..."));
+    reopen1_ = file1_->addMenu(QStringLiteral("&Reopen"));
+    reopen1_->setObjectName(QStringLiteral("Reopen1"));
+    reopen1_->menuAction()->setObjectName(QStringLiteral("Reopen1"));
+    reopen1_->setEnabled(false);
     file1_->addSeparator();
     AddItem(file1_, "Save1", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     AddItem(file1_, "SaveAs1", QStringLiteral("Save &As..."));
@@ -519,8 +530,14 @@ void TForm1::BuildWizardEditor() {
 bool TForm1::IsUnitsPageActive() const { return sideControl_->currentIndex() == kUnitsPage; }
 
 void TForm1::ShowMessagePanel() {
+    const bool wasHidden = messageList_->isHidden();
     messageList_->show();
     messageSplitter_->handle(1)->show();
+    // The list comes back at the height the user last gave it.
+    if (wasHidden) {
+        const int total = messageSplitter_->height();
+        messageSplitter_->setSizes({messageHeight_, qMax(1, total - messageHeight_)});
+    }
     viewMessagesItem_->setChecked(true);
 }
 
@@ -641,6 +658,7 @@ bool TForm1::FormCloseQuery() { return project_->AskSaveProject(); }
 
 void TForm1::FormClose() {
     wizards_->SaveWizards();
+    StoreWindowState();
     ConfigList.Save(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
 }
 
@@ -666,6 +684,90 @@ void TForm1::ProjectOpenClick() {
     // Loading adds units as the current one; only the Units page shows them.
     if (!IsUnitsPageActive()) units_->HideUnits();
     UpdateCaption();
+    RememberProject();
+}
+
+void TForm1::ReopenClick(const QString& path) {
+    if (!project_->AskSaveProject()) return;
+    MakeExecutableDirectoryCurrent();
+    project_->ResetProject();
+    project_->LoadProjectFile(path);
+    if (!IsUnitsPageActive()) units_->HideUnits();
+    UpdateCaption();
+    if (!project_->ProjectNamed) {
+        // A file that no longer loads leaves the list.
+        recentProjects_.removeAll(path);
+        UpdateReopenMenu();
+    }
+    RememberProject();
+}
+
+void TForm1::RememberProject() {
+    if (!project_->ProjectNamed) return;
+    recentProjects_ = WindowState::AddRecent(recentProjects_, project_->ProjectFileName);
+    UpdateReopenMenu();
+}
+
+void TForm1::UpdateReopenMenu() {
+    reopen1_->clear();
+    for (int i = 0; i < recentProjects_.size(); ++i) {
+        const QString path = recentProjects_[i];
+        QString label = path;
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = reopen1_->addAction(QLatin1Char('&') + QString::number(i + 1) +
+                                         QLatin1Char(' ') + label);
+        a->setObjectName(QStringLiteral("Reopen%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, path] { ReopenClick(path); });
+    }
+    reopen1_->setEnabled(!recentProjects_.isEmpty());
+}
+
+QRect TForm1::AvailableScreenArea() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void TForm1::RestoreWindowState() {
+    using namespace WindowState;
+    if (const TConfigData* d = ConfigList.Find(MessageHeightKey())) {
+        if (const std::optional<int> h = ParseHeight(d->Data)) messageHeight_ = *h;
+    }
+    if (const TConfigData* d = ConfigList.Find(RecentProjectsKey()))
+        recentProjects_ = ParseRecent(d->Data);
+    UpdateReopenMenu();
+    PlaceOnScreen(AvailableScreenArea());
+    openedMessageHeight_ = messageHeight_;
+}
+
+void TForm1::PlaceOnScreen(const QRect& available) {
+    using namespace WindowState;
+    Placement wanted{QRect(196, 109, 739, 555), false};
+    if (const TConfigData* d = ConfigList.Find(PlacementKey())) {
+        if (const std::optional<Placement> stored = ParsePlacement(d->Data)) wanted = *stored;
+    }
+    // The frame is not known before the window is shown; leave room for a usual one.
+    const QMargins frame(8, 32, 8, 8);
+    setGeometry(FitToArea(wanted.geometry, available, frame));
+    if (wanted.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    openedPlacement_ = {geometry(), wanted.maximized};
+}
+
+void TForm1::StoreWindowState() {
+    using namespace WindowState;
+    RememberProject();
+    if (messageList_->isVisible()) messageHeight_ = messageList_->height();
+    const Placement now{isMaximized() ? normalGeometry() : geometry(), isMaximized()};
+    // A first run that changed nothing leaves the store as it found it.
+    const auto put = [this](const QString& key, const QByteArray& value, bool changed) {
+        if (!changed && ConfigList.Find(key) == nullptr) return;
+        auto entry = std::make_unique<TConfigData>(static_cast<qint32>(value.size()));
+        entry->Name = key;
+        entry->Data = value;
+        ConfigList.Put(std::move(entry));
+    };
+    put(PlacementKey(), FormatPlacement(now), !(now == openedPlacement_));
+    put(MessageHeightKey(), FormatHeight(messageHeight_), messageHeight_ != openedMessageHeight_);
+    put(RecentProjectsKey(), FormatRecent(recentProjects_), !recentProjects_.isEmpty());
 }
 
 void TForm1::FileSaveClick() { units_->SaveUnit(); }
@@ -676,12 +778,14 @@ void TForm1::SaveProjectAs1Click() {
     MakeExecutableDirectoryCurrent();
     project_->SaveProjectAs();
     UpdateCaption();
+    RememberProject();
 }
 
 void TForm1::SaveAll1Click() {
     MakeExecutableDirectoryCurrent();
     project_->SaveAll();
     UpdateCaption();
+    RememberProject();
 }
 
 void TForm1::Copy1Click() { units_->Copy(); }

@@ -125,7 +125,10 @@ bool ProjectManager::SaveAll() {
 void ProjectManager::LoadProject() {
     const std::optional<QString> chosen = dialogs_.OpenFile(ProjectOpenDialog());
     if (!chosen) return;
-    const QString path = *chosen;
+    LoadProjectFile(*chosen);
+}
+
+void ProjectManager::LoadProjectFile(const QString& path) {
     const QString directory = Paths::DirectoryPart(path);
     FillProjectLists(directory);
 
