@@ -53,8 +53,7 @@ void AsmLexer::ApplyPalette(const QPalette& palette, const QFont& font) {
     setDefaultPaper(palette.color(QPalette::Base));
     setDefaultColor(palette.color(QPalette::Text));
     setDefaultFont(font);
-    setPaper(palette.color(QPalette::Base), -1);
-    setFont(font, -1);
+    // Only the lexer's own styles: the margins keep theirs, which the editor sets.
     for (int style = 0; style < AsmSyntax::kStyleCount; ++style) {
         const StyleColours& c = kColours[style];
         setColor(c.light ? QColor(QLatin1String(dark ? c.dark : c.light))
@@ -64,6 +63,7 @@ void AsmLexer::ApplyPalette(const QPalette& palette, const QFont& font) {
         styleFont.setBold(c.bold);
         if (style == AsmSyntax::Comment) styleFont.setItalic(true);
         setFont(styleFont, style);
+        setPaper(palette.color(QPalette::Base), style);
     }
 }
 

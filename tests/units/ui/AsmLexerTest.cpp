@@ -35,12 +35,14 @@ TEST_F(AsmLexerTest, ShownUnitIsStyledAndFollowsEdits) {
 
 TEST_F(AsmLexerTest, ColoursComeFromThePalette) {
     TUnit* unit = UnitWith("mov ax, bx\r\n");
+    const QPalette original = QApplication::palette();
+    // The desktop's palette, as a dark theme sets it for the whole application.
     for (const auto& [base, text] : {std::pair{QColor(30, 30, 30), QColor(220, 220, 220)},
                                      std::pair{QColor(255, 255, 255), QColor(0, 0, 0)}}) {
-        QPalette p = unit->palette();
+        QPalette p = original;
         p.setColor(QPalette::Base, base);
         p.setColor(QPalette::Text, text);
-        unit->setPalette(p);
+        QApplication::setPalette(p);
         QApplication::processEvents();
         const auto paper = [unit](int style) {
             const long bgr = unit->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK,
@@ -53,6 +55,8 @@ TEST_F(AsmLexerTest, ColoursComeFromThePalette) {
             return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
         };
         EXPECT_EQ(paper(AsmSyntax::Default), base);
+        // The margins follow the palette too.
+        EXPECT_EQ(paper(QsciScintillaBase::STYLE_LINENUMBER), p.color(QPalette::Window));
         EXPECT_EQ(paper(AsmSyntax::Instruction), base);
         EXPECT_EQ(ink(AsmSyntax::Default), text);
         // Every class stays readable on its paper.
@@ -61,6 +65,7 @@ TEST_F(AsmLexerTest, ColoursComeFromThePalette) {
                 << "style " << style << " on " << base.name().toStdString();
         }
     }
+    QApplication::setPalette(original);
 }
 
 }  // namespace
