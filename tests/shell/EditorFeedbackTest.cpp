@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include "shell/TForm2.h"
 #include "support/WindowFixture.h"
@@ -225,6 +227,36 @@ TEST_F(EditorFeedbackTest, HelpOpensInItsOwnWindowWhenNoBrowserDoes) {
     EXPECT_EQ(noBrowser->asked.size(), 3);
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(window->isVisible());
+    CloseWith(MsgAnswer::No);
+}
+
+TEST_F(EditorFeedbackTest, ToolbarIconsAreDrawnAndInsertIsNeverClipped) {
+    Start();
+    for (const char* name : {"ProjectOpen", "ProjectSave", "FileNew", "FileRemove", "FileOpenBut",
+                             "FileSave", "ProgMake", "ProgRun", "ProgDebug"}) {
+        auto* button = Find<QToolButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QImage image = button->icon().pixmap(16).toImage();
+        ASSERT_FALSE(image.isNull()) << name;
+        // Drawn, with an outline that stands out on light and on dark paper.
+        int dark = 0;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 128) continue;
+                ++opaque;
+                if (c.lightness() < 110) ++dark;
+            }
+        }
+        EXPECT_GT(opaque, 40) << name;
+        EXPECT_GT(dark, 4) << name << ": an outline for light palettes";
+        EXPECT_GT(opaque - dark, 10) << name << ": a fill for dark palettes";
+    }
+    EXPECT_FALSE(form->windowIcon().isNull());
+    auto* insert = Find<QToolButton>("InsertButton");
+    EXPECT_GE(insert->width(), insert->sizeHint().width());
+    EXPECT_GE(Find<QFrame>("Bevel2")->x(), insert->geometry().right());
     CloseWith(MsgAnswer::No);
 }
 
