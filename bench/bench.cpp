@@ -42,6 +42,23 @@ void BM_LoadUnit(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUnit)->Unit(benchmark::kMillisecond);
 
+// Loading, then painting the first screen, which styles the lines on show.
+void BM_LoadUnitShown(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.asm"));
+    WriteFileSafely(path, BigSource());
+    for (auto _ : state) {
+        TUnit unit;
+        unit.resize(800, 600);
+        unit.show();
+        benchmark::DoNotOptimize(unit.LoadFile(path));
+        unit.repaint();
+        QApplication::processEvents();
+    }
+    state.SetBytesProcessed(state.iterations() * BigSource().size());
+}
+BENCHMARK(BM_LoadUnitShown)->Unit(benchmark::kMillisecond);
+
 void BM_SearchToTheEnd(benchmark::State& state) {
     SearchOptions options;
     options.findText = QByteArray("not in the text");

@@ -69,3 +69,47 @@ std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
     if (!number) return std::nullopt;
     return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
 }
+
+MessageKind ClassifyMessage(const QString& line) {
+    const QString text = line.trimmed();
+    const auto starts = [&text](const char* tag) {
+        return text.startsWith(QLatin1String(tag), Qt::CaseInsensitive);
+    };
+    if (starts("**Error**") || starts("**Fatal**") || starts("Error:") || starts("Fatal:")) {
+        return MessageKind::Error;
+    }
+    if (starts("*Warning*") || starts("Warning:")) return MessageKind::Warning;
+    return MessageKind::Other;
+}
+
+MessageCounts CountMessages(const QStringList& lines) {
+    MessageCounts counts;
+    for (const QString& line : lines) {
+        switch (ClassifyMessage(line)) {
+            case MessageKind::Error:
+                ++counts.errors;
+                break;
+            case MessageKind::Warning:
+                ++counts.warnings;
+                break;
+            case MessageKind::Other:
+                // Blank lines of the linker's output say nothing.
+                if (!line.trimmed().isEmpty()) ++counts.others;
+                break;
+        }
+    }
+    return counts;
+}
+
+QString DescribeMessageCounts(const MessageCounts& counts) {
+    QStringList parts;
+    const auto add = [&parts](int n, const char* one, const char* many) {
+        if (n > 0)
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    add(counts.errors, "error", "errors");
+    add(counts.warnings, "warning", "warnings");
+    // Untagged lines count only when nothing tagged explains them.
+    if (parts.isEmpty()) add(counts.others, "message", "messages");
+    return parts.isEmpty() ? QStringLiteral("no messages") : parts.join(QStringLiteral(", "));
+}

@@ -29,3 +29,19 @@ struct MessageLocation {
 // an optionally signed 32-bit decimal; the file is empty when "(" comes before
 // the blank.
 std::optional<MessageLocation> ParseMessageLocation(const QString& line);
+
+// What a kept line reports, from the tools' own tags: the assembler's
+// "**Error**", "**Fatal**" and "*Warning*", the linker's "Error:", "Fatal:"
+// and "Warning:". Anything else (a summary, a note, a blank) is Other.
+enum class MessageKind { Error, Warning, Other };
+MessageKind ClassifyMessage(const QString& line);
+
+// How many lines of each kind; the outcome shown after a build.
+struct MessageCounts {
+    int errors = 0;
+    int warnings = 0;
+    int others = 0;
+};
+MessageCounts CountMessages(const QStringList& lines);
+// "2 errors, 1 warning", "1 error", "3 messages"..., or "no messages".
+QString DescribeMessageCounts(const MessageCounts& counts);

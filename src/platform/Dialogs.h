@@ -15,6 +15,8 @@ struct FileDialogState {
     QString initialDir;
     QString defaultExt;
     QString fileName;
+    // The dialog's title; empty leaves the toolkit's own ("Save As", "Open").
+    QString caption = QString();
 };
 
 class Dialogs {

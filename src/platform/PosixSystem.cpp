@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/Paths.h"
@@ -72,6 +73,8 @@ bool PosixSystem::StartDetached(const QString& program, const QStringList& argum
 bool PosixSystem::OpenDocument(const QString& document, const QString& workingDir) {
     const QString path = QDir(workingDir).absoluteFilePath(document);
     if (!QFileInfo::exists(path)) return false;
+    // Without xdg-open nothing can open the page; the caller then shows it itself.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
     // xdg-open is what QDesktopServices uses on Linux; calling it directly keeps
     // Qt GUI out of the core library.
     return QProcess::startDetached(QStringLiteral("xdg-open"),

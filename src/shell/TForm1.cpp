@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -34,6 +37,7 @@
 #include "shell/TForm2.h"
 #include "shell/TForm3.h"
 #include "shell/TForm5.h"
+#include "shell/WindowState.h"
 #include "store/RecordFile.h"
 #include "tools/ui/TForm4.h"
 #include "units/ui/TUnit.h"
@@ -54,15 +58,14 @@ QFrame* Line(QFrame::Shape shape, const char* name, QWidget* parent) {
     return line;
 }
 
-QToolButton* SpeedButton(const char* name, const QString& hint, QStyle::StandardPixmap icon,
-                         QWidget* parent) {
+QToolButton* SpeedButton(const char* name, const QString& hint, const char* icon, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
     b->setAutoRaise(true);
     b->setFixedSize(22, 22);
     b->setIconSize(QSize(16, 16));
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icon) + QStringLiteral(".svg")));
     return b;
 }
 
@@ -72,6 +75,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), system_(system) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora - Untitled"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
     resize(739, 555);
     move(196, 109);
 
@@ -118,7 +122,10 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     messageSplitter_->setStretchFactor(0, 0);
     messageSplitter_->setStretchFactor(1, 1);
     messageSplitter_->handle(1)->setObjectName(QStringLiteral("MessagePanel"));
-    messageSplitter_->setSizes({60, 400});
+    messageSplitter_->setSizes({messageHeight_, 400});
+    connect(messageSplitter_, &QSplitter::splitterMoved, this, [this] {
+        if (messageList_->isVisible()) messageHeight_ = messageList_->height();
+    });
     messageList_->hide();
     column->addWidget(messageSplitter_, 1);
     setCentralWidget(central);
@@ -135,8 +142,11 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
     }
+    // The build outcome can be long: it takes the room there is, and never
+    // widens the window.
+    statusPanel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(statusPanel0_);
-    status->addWidget(statusPanel1_);
+    status->addWidget(statusPanel1_, 1);
     setStatusBar(status);
     BuildWorkArea();
 
@@ -146,6 +156,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     wizards_->LoadWizards();
     project_->FillLibDirList();
     ConfigList.Load(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
+    RestoreWindowState();
     project_->ResetProject();
     units_->NewUnit();
     UpdateCaption();
@@ -163,6 +174,10 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     hooks.showMessagePanel = [this] { ShowMessagePanel(); };
     hooks.hideMessagePanel = [this] { HideMessagePanel(); };
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
+    hooks.showBuildOutcome = [this](const QString& text) {
+        statusPanel1_->setText(text);
+        statusPanel1_->setToolTip(text);
+    };
     build_ = new BuildDriver(*units_, *project_, ConfigList, messageList_, dialogs_, system_, this,
                              std::move(hooks), this);
     connect(build_, &BuildDriver::idle, this, [this] {
@@ -172,7 +187,33 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
         QTimer::singleShot(0, this, &QWidget::close);
     });
     WireCommands();
+    AddExtraKeys();
 }
+
+void TForm1::AddExtraKeys() {
+    // Keys without a menu item: Borland's next and previous message, and F3 for
+    // the last Find Next again.
+    const std::pair<const char*, QKeyCombination> keys[] = {
+        {"NextMessage", Qt::ALT | Qt::Key_F8},
+        {"PreviousMessage", Qt::ALT | Qt::Key_F7},
+        {"FindNextAgain", QKeyCombination(Qt::Key_F3)}};
+    for (const auto& [name, key] : keys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    On("NextMessage", &TForm1::NextMessageClick);
+    On("PreviousMessage", &TForm1::PreviousMessageClick);
+    On("FindNextAgain", &TForm1::FindNextAgainClick);
+}
+
+void TForm1::NextMessageClick() { build_->GoToNextMessage(); }
+
+void TForm1::PreviousMessageClick() { build_->GoToPreviousMessage(); }
+
+void TForm1::FindNextAgainClick() { units_->FindNextAgain(); }
 
 void TForm1::On(const char* name, void (TForm1::*handler)()) {
     const QString objectName = QString::fromLatin1(name);
@@ -253,6 +294,10 @@ void TForm1::BuildMenus() {
     file1_->addSeparator();
     AddItem(file1_, "Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     AddItem(file1_, "OpenProject1", QStringLiteral("Open &Project..."));
+    reopen1_ = file1_->addMenu(QStringLiteral("&Reopen"));
+    reopen1_->setObjectName(QStringLiteral("Reopen1"));
+    reopen1_->menuAction()->setObjectName(QStringLiteral("Reopen1"));
+    reopen1_->setEnabled(false);
     file1_->addSeparator();
     AddItem(file1_, "Save1", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     AddItem(file1_, "SaveAs1", QStringLiteral("Save &As..."));
@@ -317,19 +362,19 @@ void TForm1::BuildToolbar(QWidget* panel) {
     struct ToolButton {
         const char* name;
         const char* hint;
-        QStyle::StandardPixmap icon;
+        const char* icon;  // file name in the icon set, without ".svg"
         int x;
     };
     const ToolButton buttons[] = {
-        {"ProjectOpen", "Open Project", QStyle::SP_DirOpenIcon, 4},
-        {"ProjectSave", "Save All", QStyle::SP_DialogSaveButton, 28},
-        {"FileNew", "New Unit (Ctrl-N)", QStyle::SP_FileIcon, 60},
-        {"FileRemove", "Remove Unit From Project", QStyle::SP_DialogDiscardButton, 84},
-        {"FileOpenBut", "Open Unit (Ctrl-O)", QStyle::SP_DialogOpenButton, 108},
-        {"FileSave", "Save Unit (Ctrl-S)", QStyle::SP_DriveFDIcon, 132},
-        {"ProgMake", "Make (Ctrl+F9)", QStyle::SP_BrowserReload, 164},
-        {"ProgRun", "Run (F9)", QStyle::SP_MediaPlay, 188},
-        {"ProgDebug", "Debug (Ctrl-F10)", QStyle::SP_MediaSeekForward, 212},
+        {"ProjectOpen", "Open Project", "project-open", 4},
+        {"ProjectSave", "Save All", "save-all", 28},
+        {"FileNew", "New Unit (Ctrl-N)", "unit-new", 60},
+        {"FileRemove", "Remove Unit From Project", "unit-remove", 84},
+        {"FileOpenBut", "Open Unit (Ctrl-O)", "unit-open", 108},
+        {"FileSave", "Save Unit (Ctrl-S)", "unit-save", 132},
+        {"ProgMake", "Make (Ctrl+F9)", "make", 164},
+        {"ProgRun", "Run (F9)", "run", 188},
+        {"ProgDebug", "Debug (Ctrl-F10)", "debug", 212},
     };
     for (const ToolButton& s : buttons) {
         QToolButton* b = SpeedButton(s.name, QString::fromLatin1(s.hint), s.icon, panel);
@@ -339,8 +384,16 @@ void TForm1::BuildToolbar(QWidget* panel) {
                         panel->findChild<QToolButton*>(QStringLiteral("FileRemove")),
                         panel->findChild<QToolButton*>(QStringLiteral("FileOpenBut")),
                         panel->findChild<QToolButton*>(QStringLiteral("FileSave"))};
+    insertButton_ = new QToolButton(panel);
+    insertButton_->setObjectName(QStringLiteral("InsertButton"));
+    insertButton_->setText(QStringLiteral("Insert"));
+    insertButton_->setAutoRaise(true);
+    // As wide as its caption needs in the desktop font, and never narrower than 41 pixels.
+    const int insertWidth = qMax(41, insertButton_->sizeHint().width());
+    insertButton_->setGeometry(552, 3, insertWidth, 22);
+    insertButton_->setEnabled(false);
     const std::pair<const char*, int> bevels[] = {
-        {"Bevel4", 54}, {"Bevel5", 158}, {"Bevel6", 238}, {"Bevel2", 598}};
+        {"Bevel4", 54}, {"Bevel5", 158}, {"Bevel6", 238}, {"Bevel2", 552 + insertWidth + 5}};
     for (const auto& [name, x] : bevels) {
         QFrame* v = Line(QFrame::VLine, name, panel);
         v->setGeometry(x, 3, 2, 23);
@@ -351,12 +404,6 @@ void TForm1::BuildToolbar(QWidget* panel) {
     snippetSelect_ = new QComboBox(panel);
     snippetSelect_->setObjectName(QStringLiteral("SnippetSelect"));
     snippetSelect_->setGeometry(400, 3, 145, 22);
-    insertButton_ = new QToolButton(panel);
-    insertButton_->setObjectName(QStringLiteral("InsertButton"));
-    insertButton_->setText(QStringLiteral("Insert"));
-    insertButton_->setAutoRaise(true);
-    insertButton_->setGeometry(552, 3, 41, 22);
-    insertButton_->setEnabled(false);
 }
 
 void TForm1::BuildSideArea(QWidget* row) {
@@ -492,8 +539,14 @@ void TForm1::BuildWizardEditor() {
 bool TForm1::IsUnitsPageActive() const { return sideControl_->currentIndex() == kUnitsPage; }
 
 void TForm1::ShowMessagePanel() {
+    const bool wasHidden = messageList_->isHidden();
     messageList_->show();
     messageSplitter_->handle(1)->show();
+    // The list comes back at the height the user last gave it.
+    if (wasHidden) {
+        const int total = messageSplitter_->height();
+        messageSplitter_->setSizes({messageHeight_, qMax(1, total - messageHeight_)});
+    }
     viewMessagesItem_->setChecked(true);
 }
 
@@ -595,7 +648,7 @@ void TForm1::Settings1Click() { form3_->exec(); }
 
 void TForm1::About1Click() { form2_->exec(); }
 
-void TForm1::Contents1Click() { ShowHelpContents(system_); }
+void TForm1::Contents1Click() { ShowHelpContents(system_, this); }
 
 void TForm1::BaseConverter1Click() {
     form4_->show();
@@ -614,6 +667,7 @@ bool TForm1::FormCloseQuery() { return project_->AskSaveProject(); }
 
 void TForm1::FormClose() {
     wizards_->SaveWizards();
+    StoreWindowState();
     ConfigList.Save(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
 }
 
@@ -639,6 +693,90 @@ void TForm1::ProjectOpenClick() {
     // Loading adds units as the current one; only the Units page shows them.
     if (!IsUnitsPageActive()) units_->HideUnits();
     UpdateCaption();
+    RememberProject();
+}
+
+void TForm1::ReopenClick(const QString& path) {
+    if (!project_->AskSaveProject()) return;
+    MakeExecutableDirectoryCurrent();
+    project_->ResetProject();
+    project_->LoadProjectFile(path);
+    if (!IsUnitsPageActive()) units_->HideUnits();
+    UpdateCaption();
+    if (!project_->ProjectNamed) {
+        // A file that no longer loads leaves the list.
+        recentProjects_.removeAll(path);
+        UpdateReopenMenu();
+    }
+    RememberProject();
+}
+
+void TForm1::RememberProject() {
+    if (!project_->ProjectNamed) return;
+    recentProjects_ = WindowState::AddRecent(recentProjects_, project_->ProjectFileName);
+    UpdateReopenMenu();
+}
+
+void TForm1::UpdateReopenMenu() {
+    reopen1_->clear();
+    for (int i = 0; i < recentProjects_.size(); ++i) {
+        const QString path = recentProjects_[i];
+        QString label = path;
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = reopen1_->addAction(QLatin1Char('&') + QString::number(i + 1) +
+                                         QLatin1Char(' ') + label);
+        a->setObjectName(QStringLiteral("Reopen%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, path] { ReopenClick(path); });
+    }
+    reopen1_->setEnabled(!recentProjects_.isEmpty());
+}
+
+QRect TForm1::AvailableScreenArea() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void TForm1::RestoreWindowState() {
+    using namespace WindowState;
+    if (const TConfigData* d = ConfigList.Find(MessageHeightKey())) {
+        if (const std::optional<int> h = ParseHeight(d->Data)) messageHeight_ = *h;
+    }
+    if (const TConfigData* d = ConfigList.Find(RecentProjectsKey()))
+        recentProjects_ = ParseRecent(d->Data);
+    UpdateReopenMenu();
+    PlaceOnScreen(AvailableScreenArea());
+    openedMessageHeight_ = messageHeight_;
+}
+
+void TForm1::PlaceOnScreen(const QRect& available) {
+    using namespace WindowState;
+    Placement wanted{QRect(196, 109, 739, 555), false};
+    if (const TConfigData* d = ConfigList.Find(PlacementKey())) {
+        if (const std::optional<Placement> stored = ParsePlacement(d->Data)) wanted = *stored;
+    }
+    // The frame is not known before the window is shown; leave room for a usual one.
+    const QMargins frame(8, 32, 8, 8);
+    setGeometry(FitToArea(wanted.geometry, available, frame));
+    if (wanted.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    openedPlacement_ = {geometry(), wanted.maximized};
+}
+
+void TForm1::StoreWindowState() {
+    using namespace WindowState;
+    RememberProject();
+    if (messageList_->isVisible()) messageHeight_ = messageList_->height();
+    const Placement now{isMaximized() ? normalGeometry() : geometry(), isMaximized()};
+    // A first run that changed nothing leaves the store as it found it.
+    const auto put = [this](const QString& key, const QByteArray& value, bool changed) {
+        if (!changed && ConfigList.Find(key) == nullptr) return;
+        auto entry = std::make_unique<TConfigData>(static_cast<qint32>(value.size()));
+        entry->Name = key;
+        entry->Data = value;
+        ConfigList.Put(std::move(entry));
+    };
+    put(PlacementKey(), FormatPlacement(now), !(now == openedPlacement_));
+    put(MessageHeightKey(), FormatHeight(messageHeight_), messageHeight_ != openedMessageHeight_);
+    put(RecentProjectsKey(), FormatRecent(recentProjects_), !recentProjects_.isEmpty());
 }
 
 void TForm1::FileSaveClick() { units_->SaveUnit(); }
@@ -649,12 +787,14 @@ void TForm1::SaveProjectAs1Click() {
     MakeExecutableDirectoryCurrent();
     project_->SaveProjectAs();
     UpdateCaption();
+    RememberProject();
 }
 
 void TForm1::SaveAll1Click() {
     MakeExecutableDirectoryCurrent();
     project_->SaveAll();
     UpdateCaption();
+    RememberProject();
 }
 
 void TForm1::Copy1Click() { units_->Copy(); }

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "shell/WindowState.h"
 #include "store/ConfigData.h"
 
 class BuildDriver;
@@ -56,6 +57,12 @@ public:
     void ShowOptionsPage(int n);
     void HideOptionsPages();
     bool IsUnitsPageActive() const;
+    // Opens the window inside `available` (the screen's area for windows) at
+    // the place and size it was closed with, or at its first-run place.
+    void PlaceOnScreen(const QRect& available);
+    // The projects File > Reopen offers, newest first.
+    const QStringList& RecentProjects() const { return recentProjects_; }
+    void ReopenClick(const QString& path);
 
     // Menu enabling, run when a top-level menu opens and whenever the side page changes.
     void File1Click();
@@ -97,6 +104,9 @@ public:
     void Contents1Click();
     void About1Click();
     void HideMessages1Click();
+    void NextMessageClick();
+    void PreviousMessageClick();
+    void FindNextAgainClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +124,12 @@ private:
     // Connects the menu item or toolbar button `name` to a handler of this window.
     void On(const char* name, void (TForm1::*handler)());
     void MakeExecutableDirectoryCurrent();
+    void AddExtraKeys();
+    QRect AvailableScreenArea() const;
+    void RestoreWindowState();
+    void StoreWindowState();
+    void RememberProject();
+    void UpdateReopenMenu();
 
     Dialogs& dialogs_;
     System& system_;
@@ -147,6 +163,13 @@ private:
     QMenu* edit1_ = nullptr;
     QMenu* project1_ = nullptr;
     QAction* viewMessagesItem_ = nullptr;
+    QMenu* reopen1_ = nullptr;
+
+    // What Velmora.ini keeps of the window, and what it held at start.
+    QStringList recentProjects_;
+    int messageHeight_ = 60;
+    int openedMessageHeight_ = 60;
+    WindowState::Placement openedPlacement_;
 
     TForm2* form2_ = nullptr;
     TForm3* form3_ = nullptr;

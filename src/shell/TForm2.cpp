@@ -95,4 +95,11 @@ TForm2::TForm2(System& system, QWidget* parent)
 
 void TForm2::Button1Click() { accept(); }
 
-void TForm2::Label3Click() { ShowHelpContents(system_); }
+void TForm2::Label3Click() {
+    if (parentWidget() == nullptr) return ShowHelpContents(system_);
+    if (OpenHelpInBrowser(system_)) return;
+    // The help window cannot be used while this modal box is open: the box
+    // steps aside for it.
+    accept();
+    ShowHelpWindow(system_, parentWidget());
+}

@@ -17,7 +17,9 @@ inline FileDialogState AssemblyOpen() {
     return {AssemblyFilter(), QStringLiteral("Projects"), QString(), QString()};
 }
 
-// `AssemblySave`: adds ".asm" to a name typed without an extension.
+// `AssemblySave`: adds ".asm" to a name typed without an extension. The title
+// names the unit, so a Save All that asks for several names says which is which.
 inline FileDialogState AssemblySave(const QString& proposedName) {
-    return {AssemblyFilter(), QStringLiteral("Projects"), QStringLiteral("asm"), proposedName};
+    return {AssemblyFilter(), QStringLiteral("Projects"), QStringLiteral("asm"), proposedName,
+            QStringLiteral("Save unit ") + proposedName + QStringLiteral(" as")};
 }

@@ -128,3 +128,63 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"", std::nullopt}));
 
 }  // namespace
+
+namespace {
+
+struct KindCase {
+    const char* line;
+    MessageKind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class MessageKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(MessageKindTest, FromTheToolsTag) {
+    EXPECT_EQ(ClassifyMessage(QString::fromLatin1(GetParam().line)), GetParam().kind);
+}
+
+// Lines as the assemblers and linkers print them.
+INSTANTIATE_TEST_SUITE_P(
+    ToolLines, MessageKindTest,
+    ::testing::Values(
+        KindCase{"**Error** hello.asm(12) Undefined symbol: FOO", MessageKind::Error},
+        KindCase{"**Error** C:\\WORK\\HELLO.ASM(3) Illegal instruction", MessageKind::Error},
+        KindCase{"**Fatal** hello.asm(1) Unable to open include file 'X.INC'", MessageKind::Error},
+        KindCase{"**Fatal** Unable to open file: hello.asm", MessageKind::Error},
+        KindCase{"*Warning* hello.asm(7) Argument needs type override", MessageKind::Warning},
+        KindCase{"*Warning* hello.asm(30) Open segment: _TEXT", MessageKind::Warning},
+        KindCase{"Error: Undefined symbol FOO in module HELLO.ASM", MessageKind::Error},
+        KindCase{"Error: Unresolved external 'ExitProcess' referenced from module hello.asm",
+                 MessageKind::Error},
+        KindCase{"Fatal: Unable to open file 'missing.obj'", MessageKind::Error},
+        KindCase{"Fatal: No program entry point", MessageKind::Error},
+        KindCase{"Warning: No stack", MessageKind::Warning},
+        KindCase{"  Warning: No stack", MessageKind::Warning}, KindCase{"", MessageKind::Other},
+        KindCase{"*Messages: 1 error", MessageKind::Other},
+        KindCase{"Error messages:    1", MessageKind::Other},
+        KindCase{"Turbo Link  Version 7.1.30.1. Copyright (c) 1987, 1996 Borland International",
+                 MessageKind::Other}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(MessageCountsTest, DescribeTheOutcome) {
+    const struct {
+        QStringList lines;
+        const char* text;
+    } cases[] = {
+        {{}, "no messages"},
+        {L({""}), "no messages"},
+        {L({"**Error** a.asm(1) x", "**Error** a.asm(2) y", "*Warning* a.asm(3) z"}),
+         "2 errors, 1 warning"},
+        {L({"**Fatal** Unable to open file: a.asm"}), "1 error"},
+        {L({"Warning: No stack", "Warning: No stack", ""}), "2 warnings"},
+        {L({"Some note", "another"}), "2 messages"},
+        {L({"Some note", "Error: x"}), "1 error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DescribeMessageCounts(CountMessages(c.lines)), QString::fromLatin1(c.text))
+            << c.lines.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+}  // namespace

@@ -3,29 +3,107 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QListWidget>
+#include <QPalette>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "build/ui/BuildDriver.h"
 #include "platform/PosixSystem.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm1.h"
+#include "units/ui/TUnit.h"
+#include "units/ui/UnitManager.h"
 #include "wizards/ui/WizardEditor.h"
 
 namespace {
 void Save(QWidget& w, const QString& dir, const char* name) {
-    QApplication::processEvents();
-    w.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    // The editor settles its margins while it paints: render until a picture repeats.
+    QImage shot;
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QImage next = w.grab().toImage();
+        if (next == shot) break;
+        shot = next;
+    }
+    shot.save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
+const char* const kSample =
+    "; hello.asm: prints a greeting (a DOS .EXE)\r\n"
+    "        .MODEL small\r\n"
+    "        .STACK 100h\r\n"
+    "        .DATA\r\n"
+    "msg     DB 'Hello, world!', 0Dh, 0Ah, '$'\r\n"
+    "count   EQU 10\r\n"
+    "        .CODE\r\n"
+    "start:  mov ax, @data\r\n"
+    "        mov ds, ax\r\n"
+    "        mov dx, OFFSET msg\r\n"
+    "        mov cx, count\r\n"
+    "@@next: mov ah, 09h               ; DOS: print string\r\n"
+    "        int 21h\r\n"
+    "        loop @@nxt\r\n"
+    "        fld  st(1)\r\n"
+    "        mov ax, 4C00h\r\n"
+    "        int 21h\r\n"
+    "        END start\r\n";
+
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(220, 220, 220);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(38, 79, 120));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    return p;
+}
+
+void SaveBuildShots(TForm1& form, const QString& out, const char* name) {
+    auto* side = form.findChild<QTabWidget*>(QStringLiteral("SideControl"));
+    side->setCurrentIndex(0);
+    TUnit* unit = form.Units().Current();
+    unit->FileName = QStringLiteral("hello.asm");
+    form.Units().UpdateButtonCaption(form.Units().CurrentUnit());
+    unit->SetText(kSample);
+    unit->Modified = true;
+    form.Units().UpdateModifiedMark(form.Units().CurrentUnit());
+    form.Build().BuildMessages = {
+        QStringLiteral("**Error** hello.asm(14) Undefined symbol: @@NXT"),
+        QStringLiteral("*Warning* hello.asm(15) FPU instruction without .8087 or P8087"),
+        QStringLiteral("Fatal: Unable to open file 'hello.obj'")};
+    form.Build().ShowBuildMessages();
+    form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))
+        ->setText(QStringLiteral("Make: 2 errors, 1 warning"));
+    form.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->setText(QStringLiteral("14,9"));
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("MessageList"));
+    list->setCurrentRow(0);
+    form.Build().GoToMessage(list->item(0)->text());
+    Save(form, out, name);
+    form.HideMessagePanel();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // One style everywhere, so the pictures do not depend on the desktop.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots");
     QDir().mkpath(out);
     QTemporaryDir exe;
@@ -60,6 +138,19 @@ int main(int argc, char** argv) {
     side->setCurrentIndex(0);
     form.ShowMessagePanel();
     Save(form, out, "main-messages");
+    // The README's pictures: a highlighted unit with the marks of a build, in a
+    // light and a dark palette.
+    SaveBuildShots(form, out, "readme-light");
+    {
+        // A desktop with a dark palette, as the window finds it at start.
+        const QPalette light = QApplication::palette();
+        QApplication::setPalette(DarkPalette());
+        TForm1 dark(dialogs, system);
+        dark.show();
+        SaveBuildShots(dark, out, "readme-dark");
+        QApplication::setPalette(light);
+    }
+
     // Each top-level menu, opened under its title.
     side->setCurrentIndex(0);
     form.HideMessagePanel();

@@ -28,6 +28,7 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMenus = {
       {nullptr, nullptr, nullptr},
       {"Open1", "&Open...", "Ctrl+O"},
       {"OpenProject1", "Open &Project...", ""},
+      {"Reopen1", "&Reopen", ""},
       {nullptr, nullptr, nullptr},
       {"Save1", "&Save", "Ctrl+S"},
       {"SaveAs1", "Save &As...", ""},

@@ -1,10 +1,12 @@
 #include "build/ui/BuildDriver.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 
 #include "build/MessageRules.h"
 #include "build/RunCommands.h"
 #include "build/ui/DosPlan.h"
+#include "build/ui/MessageMarks.h"
 #include "build/ui/ToolProgressDialog.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
@@ -33,6 +35,7 @@ BuildDriver::BuildDriver(UnitManager& units, ProjectManager& project, TConfigDat
       window_(window),
       hooks_(std::move(hooks)) {
     connect(messageList_, &QListWidget::itemDoubleClicked, this, &BuildDriver::MessageListDblClick);
+    messageList_->installEventFilter(this);
 }
 
 QString BuildDriver::MessageFileName() const {
@@ -80,14 +83,17 @@ void BuildDriver::CancelBuild() {
 }
 
 bool BuildDriver::ReportFileError(const FileWriteError& error) {
-    dialogs_.MessageBox(QStringLiteral("Could not write ") + error.path + QStringLiteral(": ") +
-                            error.reason + QLatin1Char('.'),
-                        Error(), MsgButtons::Ok);
+    const QString text = QStringLiteral("Could not write ") + error.path + QStringLiteral(": ") +
+                         error.reason + QLatin1Char('.');
+    end_ = BuildEnd::FileNotWritten;
+    endDetail_ = text;
+    dialogs_.MessageBox(text, Error(), MsgButtons::Ok);
     return false;
 }
 
 bool BuildDriver::MakeProject() {
     BuildMessages.clear();
+    end_ = BuildEnd::Finished;
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
     system_.SetCurrentDirectory(project_.ProjectDirectory());
@@ -143,6 +149,7 @@ bool BuildDriver::MakeProject() {
 
 bool BuildDriver::CompileCurrentUnit() {
     BuildMessages.clear();
+    end_ = BuildEnd::Finished;
     if (units_.CurrentUnit() < 0) return false;
     const QString unitFile = units_.At(units_.CurrentUnit())->FileName;
     const QString toolsDir = hooks_.toolsDirectory();
@@ -181,31 +188,50 @@ void BuildDriver::ShowBuildMessages() {
     } else {
         hooks_.showMessagePanel();
     }
+    SetMessageIcons(messageList_);
+    MarkMessageLines(units_, BuildMessages,
+                     [this](const MessageLocation& where, const TUnit& unit) {
+                         return MessageNamesUnit(where, unit);
+                     });
+}
+
+void BuildDriver::ShowOutcome(const QString& command) {
+    if (hooks_.showBuildOutcome)
+        hooks_.showBuildOutcome(BuildOutcomeText(command, end_, BuildMessages, endDetail_));
 }
 
 void BuildDriver::ProgMakeClick() {
     if (busy_) return;
     const BusyScope busy(*this);
-    if (!project_.SaveAll()) return;
+    end_ = BuildEnd::Cancelled;
+    if (!project_.SaveAll()) return ShowOutcome(QStringLiteral("Make"));
     MakeProject();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Make"));
 }
 
 void BuildDriver::CompileUnit1Click() {
     // Without a current unit there is nothing to compile.
     if (busy_ || units_.CurrentUnit() < 0) return;
     const BusyScope busy(*this);
-    if (!units_.SaveUnit()) return;
+    end_ = BuildEnd::Cancelled;
+    if (!units_.SaveUnit()) return ShowOutcome(QStringLiteral("Compile Unit"));
     CompileCurrentUnit();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Compile Unit"));
 }
 
 bool BuildDriver::BuildForRun() {
     if (busy_) return false;
     const BusyScope busy(*this);
-    if (!project_.SaveAll()) return false;
+    end_ = BuildEnd::Cancelled;
+    if (!project_.SaveAll()) {
+        ShowOutcome(QStringLiteral("Make"));
+        return false;
+    }
     const bool completed = MakeProject();
     ShowBuildMessages();
+    ShowOutcome(QStringLiteral("Make"));
     // Any kept line stops Run and Debug, a warning as much as an error.
     return completed && messageList_->count() == 0;
 }
@@ -217,26 +243,60 @@ void BuildDriver::MessageListDblClick() {
     GoToMessage(item->text());
 }
 
+bool BuildDriver::MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const {
+    // A DOS tool names a long-named unit by the alias the last build gave it.
+    const auto alias = lastAliases_.find(where.fileNamePartLower.toUpper());
+    if (alias != lastAliases_.end()) return unit.FileName == alias->second;
+    // A tool prints the name as the bytes of the file's name; a line that is
+    // not UTF-8 was read one character a byte.
+    const QString name = Paths::LocalFileNamePart(unit.FileName);
+    return Ansi::LowerCase(name) == where.fileNamePartLower ||
+           Ansi::LowerCase(Paths::ToolText(name)) == where.fileNamePartLower;
+}
+
 void BuildDriver::GoToMessage(const QString& line) {
     const std::optional<MessageLocation> where = ParseMessageLocation(line);
     if (!where) return;
-    // A DOS tool names a long-named unit by the alias the last build gave it.
-    const auto alias = lastAliases_.find(where->fileNamePartLower.toUpper());
     for (int i = 0; i < units_.Count(); ++i) {
         TUnit* unit = units_.At(i);
-        if (alias != lastAliases_.end()) {
-            if (unit->FileName != alias->second) continue;
-        } else if (const QString name = Paths::LocalFileNamePart(unit->FileName);
-                   // A tool prints the name as the bytes of the file's name; a line
-                   // that is not UTF-8 was read one character a byte.
-                   Ansi::LowerCase(name) != where->fileNamePartLower &&
-                   Ansi::LowerCase(Paths::ToolText(name)) != where->fileNamePartLower) {
-            continue;
-        }
+        if (!MessageNamesUnit(*where, *unit)) continue;
         // A hidden editor cannot take the focus: show the unit first.
         units_.SelectUnit(i);
         // Line 0 and below name no line; the lowest number must not wrap round.
         unit->SelectLine(where->lineNumber > 0 ? where->lineNumber - 1 : -1);
         unit->setFocus();
+    }
+}
+
+bool BuildDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == messageList_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            MessageListDblClick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BuildDriver::GoToNextMessage() { StepMessage(1); }
+
+void BuildDriver::GoToPreviousMessage() { StepMessage(-1); }
+
+void BuildDriver::StepMessage(int step) {
+    if (!hooks_.unitsPageActive()) return;
+    const int count = messageList_->count();
+    const int from = messageList_->currentItem() && messageList_->currentItem()->isSelected()
+                         ? messageList_->currentRow()
+                         : (step > 0 ? -1 : count);
+    for (int row = from + step; row >= 0 && row < count; row += step) {
+        QListWidgetItem* item = messageList_->item(row);
+        if (!ParseMessageLocation(item->text())) continue;
+        messageList_->setCurrentItem(item);
+        item->setSelected(true);
+        messageList_->scrollToItem(item);
+        MessageListDblClick();
+        return;
     }
 }

@@ -10,8 +10,10 @@
 #include <QObject>
 #include <QStringList>
 
+#include "build/BuildOutcome.h"
 #include "build/BuildSteps.h"
 #include "build/DosNames.h"
+#include "build/MessageRules.h"
 #include "build/Switches.h"
 #include "build/ToolRunner.h"
 
@@ -23,6 +25,7 @@ class QWidget;
 class System;
 class TConfigDataList;
 class ToolProgressDialog;
+class TUnit;
 class UnitManager;
 
 // What the driver needs from the main window.
@@ -32,6 +35,8 @@ struct BuildHooks {
     std::function<void()> showMessagePanel;
     std::function<void()> hideMessagePanel;
     std::function<bool()> unitsPageActive;
+    // Shows the outcome of a build in the status bar; may be empty.
+    std::function<void(const QString&)> showBuildOutcome;
 };
 
 class BuildDriver : public QObject {
@@ -65,6 +70,10 @@ public:
     void DosShell1Click();
     void MessageListDblClick();
     void GoToMessage(const QString& line);
+    // Alt+F8 and Alt+F7: the next or previous line of the message list that
+    // names a source position becomes the selected one, and is gone to.
+    void GoToNextMessage();
+    void GoToPreviousMessage();
 
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
@@ -88,7 +97,16 @@ signals:
     // A build, Run or Debug command has ended.
     void idle();
 
+protected:
+    // Enter on a message line goes to it, as a double-click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void StepMessage(int step);
+    void ShowOutcome(const QString& command);
+    // An "Error" box that ends the build; the status bar repeats its text.
+    void StopBuild(const QString& text);
+    bool MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const;
     bool BuildForRun();
     bool ReportFileError(const FileWriteError& error);
     friend class BusyScope;
@@ -126,4 +144,6 @@ private:
     // Run folders of DOSBox windows still open: their drives point into them.
     std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
     ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
+    BuildEnd end_ = BuildEnd::Finished;       // how the last build ended
+    QString endDetail_;                       // the program or file named in the outcome
 };

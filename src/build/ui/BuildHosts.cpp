@@ -60,27 +60,31 @@ QStringList BuildDriver::UnitFiles() const {
     return files;
 }
 
+void BuildDriver::StopBuild(const QString& text) {
+    end_ = BuildEnd::Stopped;
+    endDetail_ = text;
+    dialogs_.MessageBox(text, ErrorCaption(), MsgButtons::Ok);
+}
+
 bool BuildDriver::CheckEmulator(ToolHostKind host, const QString& toolFile) {
     const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
     if (host == ToolHostKind::DosBox && FindHostProgram(settings.dosBoxProgram).isEmpty()) {
-        dialogs_.MessageBox(
-            ToolName(toolFile) + QStringLiteral(" is a DOS program and needs DOSBox, but \"") +
-                settings.dosBoxProgram +
-                QStringLiteral("\" was not found. Install the Debian package dosbox "
-                               "(sudo apt-get install dosbox), or name the DOSBox program in "
-                               "Program > Settings."),
-            ErrorCaption(), MsgButtons::Ok);
+        StopBuild(ToolName(toolFile) +
+                  QStringLiteral(" is a DOS program and needs DOSBox, but \"") +
+                  settings.dosBoxProgram +
+                  QStringLiteral("\" was not found. Install the Debian package dosbox "
+                                 "(sudo apt-get install dosbox), or name the DOSBox program in "
+                                 "Program > Settings."));
         return false;
     }
     if (host == ToolHostKind::Wine && FindHostProgram(settings.wineProgram).isEmpty()) {
-        dialogs_.MessageBox(
-            ToolName(toolFile) + QStringLiteral(" is a Windows program and needs Wine, but \"") +
-                settings.wineProgram +
-                QStringLiteral("\" was not found. Install the Debian package wine; the 32-bit "
-                               "tools need 32-bit Wine as well: sudo dpkg --add-architecture "
-                               "i386, sudo apt-get update, sudo apt-get install wine "
-                               "wine32:i386."),
-            ErrorCaption(), MsgButtons::Ok);
+        StopBuild(ToolName(toolFile) +
+                  QStringLiteral(" is a Windows program and needs Wine, but \"") +
+                  settings.wineProgram +
+                  QStringLiteral("\" was not found. Install the Debian package wine; the 32-bit "
+                                 "tools need 32-bit Wine as well: sudo dpkg --add-architecture "
+                                 "i386, sudo apt-get update, sudo apt-get install wine "
+                                 "wine32:i386."));
         return false;
     }
     return true;
@@ -109,11 +113,10 @@ std::unique_ptr<BuildDriver::DosPlan> BuildDriver::PlanDos(const QStringList& un
         PlanDosDrives(TrimmedToolsDirectory(toolsDir), system_.ExecutableDirectory(), projectDir,
                       plan->stageDir, unitFiles);
     if (!drives.unmappable.isEmpty()) {
-        dialogs_.MessageBox(QStringLiteral("DOS cannot open ") + drives.unmappable +
-                                QStringLiteral(": Velmora can give it no 8.3 name on a DOS "
-                                               "drive. Rename the file, or move it into the "
-                                               "project's folder."),
-                            ErrorCaption(), MsgButtons::Ok);
+        StopBuild(QStringLiteral("DOS cannot open ") + drives.unmappable +
+                  QStringLiteral(": Velmora can give it no 8.3 name on a DOS "
+                                 "drive. Rename the file, or move it into the "
+                                 "project's folder."));
         return nullptr;
     }
     plan->map = std::move(drives.map);
@@ -131,10 +134,9 @@ bool BuildDriver::CheckDosLinkNames(const LinkerInputs& inputs) {
     const auto check = [&](const QStringList& names, const QString& dir) {
         for (const QString& name : names) {
             if (IsDos83Name(name)) continue;
-            dialogs_.MessageBox(QStringLiteral("DOS cannot open ") + dir + name +
-                                    QStringLiteral(": its name is not a DOS 8.3 name. Rename "
-                                                   "the file to link it with the DOS tools."),
-                                ErrorCaption(), MsgButtons::Ok);
+            StopBuild(QStringLiteral("DOS cannot open ") + dir + name +
+                      QStringLiteral(": its name is not a DOS 8.3 name. Rename "
+                                     "the file to link it with the DOS tools."));
             return false;
         }
         return true;
@@ -218,9 +220,12 @@ bool BuildDriver::RunOneStep(BuildStep& step) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
+            end_ = BuildEnd::ToolNotStarted;
+            endDetail_ = tool.program;
             dialogs_.MessageBox(step.notStartedText, ErrorCaption(), MsgButtons::Ok);
             return false;
         case RunOutcome::Cancelled:
+            end_ = BuildEnd::Cancelled;
             // What the tool printed before it was stopped is still worth seeing.
             AddMessages(step.rule, ReadBytes(MessageFileName()));
             return false;
@@ -266,10 +271,8 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
         const QString tail = step.arguments.join(QLatin1Char(' '));
         // DOS cuts a longer command tail without a word.
         if (program.isEmpty() || tail.size() > 125) {
-            dialogs_.MessageBox(QStringLiteral("The command line of ") + ToolName(step.toolFile) +
-                                    QStringLiteral(" is too long for DOS: ") + program +
-                                    QLatin1Char(' ') + tail,
-                                ErrorCaption(), MsgButtons::Ok);
+            StopBuild(QStringLiteral("The command line of ") + ToolName(step.toolFile) +
+                      QStringLiteral(" is too long for DOS: ") + program + QLatin1Char(' ') + tail);
             return false;
         }
         dosStep.command = program + QLatin1Char(' ') + tail;
@@ -336,6 +339,8 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
     const RunOutcome outcome = progress.Run(tool, dos.runDir + QStringLiteral("dosbox.log"));
     progress_ = nullptr;
     if (outcome == RunOutcome::NotStarted || outcome == RunOutcome::OutputNotCreated) {
+        end_ = BuildEnd::ToolNotStarted;
+        endDetail_ = settings.dosBoxProgram;
         dialogs_.MessageBox(QStringLiteral("Could not run DOSBox (") + settings.dosBoxProgram +
                                 QStringLiteral(")."),
                             ErrorCaption(), MsgButtons::Ok);
@@ -360,19 +365,18 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
     }
     if (unfinished > last) return true;
     if (timedOut) {
-        dialogs_.MessageBox(ToolName(steps[unfinished].toolFile) +
-                                QStringLiteral(" did not end within %1 seconds and was stopped. "
-                                               "A DOS tool that waits for a key cannot get one "
-                                               "during a build.")
-                                    .arg(settings.toolTimeoutSeconds),
-                            ErrorCaption(), MsgButtons::Ok);
+        StopBuild(ToolName(steps[unfinished].toolFile) +
+                  QStringLiteral(" did not end within %1 seconds and was stopped. "
+                                 "A DOS tool that waits for a key cannot get one "
+                                 "during a build.")
+                      .arg(settings.toolTimeoutSeconds));
         return false;
     }
     if (outcome == RunOutcome::Finished) {
-        dialogs_.MessageBox(QStringLiteral("DOSBox ended before ") +
-                                ToolName(steps[unfinished].toolFile) +
-                                QStringLiteral(" had finished."),
-                            ErrorCaption(), MsgButtons::Ok);
+        StopBuild(QStringLiteral("DOSBox ended before ") + ToolName(steps[unfinished].toolFile) +
+                  QStringLiteral(" had finished."));
+    } else {
+        end_ = BuildEnd::Cancelled;
     }
     return false;
 }

@@ -73,6 +73,7 @@ std::optional<QString> QtDialogs::RunFileDialog(const FileDialogState& state, bo
     if (state.initialDir.isEmpty() || !QFileInfo(dir).isDir()) dir = QDir::currentPath();
     QFileDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!state.caption.isEmpty()) dialog.setWindowTitle(state.caption);
     dialog.setDirectory(dir);
     dialog.setNameFilters(QtNameFilters(state.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -12,7 +12,8 @@
 namespace {
 
 FileDialogState ProjectSaveDialog(const QString& fileName) {
-    return {kProjectFilter, QStringLiteral("Projects"), QStringLiteral("vpj"), fileName};
+    return {kProjectFilter, QStringLiteral("Projects"), QStringLiteral("vpj"), fileName,
+            QStringLiteral("Save project as")};
 }
 
 FileDialogState ProjectOpenDialog() {
@@ -126,7 +127,10 @@ bool ProjectManager::SaveAll() {
 void ProjectManager::LoadProject() {
     const std::optional<QString> chosen = dialogs_.OpenFile(ProjectOpenDialog());
     if (!chosen) return;
-    const QString path = *chosen;
+    LoadProjectFile(*chosen);
+}
+
+void ProjectManager::LoadProjectFile(const QString& path) {
     const QString directory = Paths::LocalDirectoryPart(path);
     FillProjectLists(directory);
 

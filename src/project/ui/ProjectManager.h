@@ -44,6 +44,8 @@ public:
     bool SaveAll();
     // Asks for a project file and reads it into the (just reset) project.
     void LoadProject();
+    // Loading without the dialog, for File > Reopen.
+    void LoadProjectFile(const QString& path);
     // "Save changes to project?": true when the caller may go on.
     bool AskSaveProject();
 

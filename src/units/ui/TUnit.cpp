@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "store/RecordFile.h"
+#include "units/ui/AsmLexer.h"
 
 namespace {
 
@@ -95,6 +96,16 @@ private:
     QsciScintillaBase& editor_;
 };
 
+// The margin and the markers and underlines of build messages.
+constexpr int kMarkMargin = 1;
+constexpr int kErrorMarker = 1;
+constexpr int kWarningMarker = 2;
+constexpr int kMarkerMask = (1 << kErrorMarker) | (1 << kWarningMarker);
+constexpr int kErrorIndicator = 8;
+constexpr int kWarningIndicator = 9;
+const QColor kErrorColour(0xd9, 0x34, 0x2b);
+const QColor kWarningColour(0xe0, 0x9a, 0x10);
+
 }  // namespace
 
 TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabStops) {
@@ -122,15 +133,39 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     setFont(font);
-    setMarginsFont(font);
+    unitFont_ = font;
+    // Styling runs only for the lines on show, so a big file loads as fast as before.
+    lexer_ = new AsmLexer(this);
+    ApplyPalette();
 
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
-    for (int margin = 1; margin < 5; ++margin) setMarginWidth(margin, 0);
+    for (int margin = 2; margin < 5; ++margin) setMarginWidth(margin, 0);
     UpdateLineNumberWidth();
 
     InstallKeyMap();
 
+    setMarginType(kMarkMargin, SymbolMargin);
+    setMarginWidth(kMarkMargin, 12);
+    setMarginMarkerMask(kMarkMargin, kMarkerMask);
+    setMarginSensitivity(kMarkMargin, false);
+    markerDefine(Circle, kErrorMarker);
+    markerDefine(Circle, kWarningMarker);
+    setMarkerBackgroundColor(kErrorColour, kErrorMarker);
+    setMarkerForegroundColor(kErrorColour.darker(180), kErrorMarker);
+    setMarkerBackgroundColor(kWarningColour, kWarningMarker);
+    setMarkerForegroundColor(kWarningColour.darker(180), kWarningMarker);
+    for (const auto& [indicator, colour] :
+         {std::pair{kErrorIndicator, kErrorColour}, std::pair{kWarningIndicator, kWarningColour}}) {
+        SendScintilla(SCI_INDICSETSTYLE, static_cast<unsigned long>(indicator),
+                      static_cast<long>(INDIC_SQUIGGLE));
+        SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(indicator), colour);
+    }
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                ClearMarkOnEditedLine(position, type);
+            });
     connect(this, &QsciScintilla::textChanged, this, &TUnit::UnitChange);
     connect(this, &QsciScintilla::linesChanged, this, &TUnit::UpdateLineNumberWidth);
 }
@@ -162,6 +197,26 @@ bool TUnit::WantsKey(const QKeyEvent* e) const {
         if (b.key == combination) return true;
     }
     return false;
+}
+
+void TUnit::ApplyPalette() {
+    const QPalette p = palette();
+    lexer_->ApplyPalette(p, unitFont_);
+    // Setting the lexer again hands its styles to the editor, and resets the margins.
+    setLexer(lexer_);
+    setMarginsFont(unitFont_);
+    setCaretForegroundColor(p.color(QPalette::Text));
+    setSelectionBackgroundColor(p.color(QPalette::Highlight));
+    setSelectionForegroundColor(p.color(QPalette::HighlightedText));
+    setMarginsBackgroundColor(p.color(QPalette::Window));
+    setMarginsForegroundColor(p.color(QPalette::WindowText));
+}
+
+void TUnit::changeEvent(QEvent* e) {
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && lexer_ != nullptr) {
+        ApplyPalette();
+    }
 }
 
 bool TUnit::event(QEvent* e) {
@@ -264,6 +319,7 @@ void TUnit::UnitChange() {
     // The editor forbids edits while it reports one, so the indent of a new
     // line is made once the Return key has been handled.
     if (EnterPressed) indentPending_ = true;
+    emit UnitChanged();
 }
 
 void TUnit::AutoIndentNewLine() {
@@ -375,6 +431,51 @@ void TUnit::SelectLine(int line) {
         return;
     }
     SetSelection(LineStart(line), LineLength(line));
+    // A jump shows the line in the middle of the editor, with context on both sides.
+    const long onScreen = SendScintilla(SCI_LINESONSCREEN);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(qMax(0L, line - onScreen / 2)));
+}
+
+void TUnit::MarkMessageLine(int line, bool error) {
+    if (line < 0 || line >= LineCount()) return;
+    markerAdd(line, error ? kErrorMarker : kWarningMarker);
+    SendScintilla(SCI_SETINDICATORCURRENT,
+                  static_cast<unsigned long>(error ? kErrorIndicator : kWarningIndicator));
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(LineStart(line)),
+                  static_cast<long>(LineLength(line)));
+}
+
+void TUnit::ClearMessageMarks() {
+    markerDeleteAll(kErrorMarker);
+    markerDeleteAll(kWarningMarker);
+    for (int indicator : {kErrorIndicator, kWarningIndicator}) {
+        SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(TextLength()));
+    }
+}
+
+QList<int> TUnit::MessageMarkedLines() const {
+    QList<int> lines;
+    for (long line = SendScintilla(SCI_MARKERNEXT, 0UL, static_cast<long>(kMarkerMask)); line >= 0;
+         line = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(line + 1),
+                              static_cast<long>(kMarkerMask))) {
+        lines << static_cast<int>(line);
+    }
+    return lines;
+}
+
+void TUnit::ClearMarkOnEditedLine(int position, int type) {
+    if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+    const int line = LineFromPosition(position);
+    if (line < 0 || !(SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line)) & kMarkerMask))
+        return;
+    SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), -1L);
+    for (int indicator : {kErrorIndicator, kWarningIndicator}) {
+        SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+        SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(LineStart(line)),
+                      static_cast<long>(LineLength(line)));
+    }
 }
 
 void TUnit::InsertLines(const QStringList& texts) {

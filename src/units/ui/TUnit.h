@@ -7,12 +7,14 @@
 #include <Qsci/qsciscintilla.h>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include "units/UnitText.h"
 
+class AsmLexer;
 class QLabel;
 class RecordReader;
 class RecordWriter;
@@ -51,11 +53,23 @@ public:
     // Selects line `line` (from 0) without its line break; for an index that is
     // not a line, only drops the selection.
     void SelectLine(int line);
+    // Marks line `line` (from 0) as named by a build message: a margin symbol
+    // and an underline, red for an error, amber for a warning. The mark stays
+    // until ClearMessageMarks or until the line is edited.
+    void MarkMessageLine(int line, bool error);
+    void ClearMessageMarks();
+    // The marked lines, ascending.
+    QList<int> MessageMarkedLines() const;
     // Inserts the texts as whole lines above the caret's line, as one undo step.
     void InsertLines(const QStringList& texts);
     // "line,column" of the selection start, both from 1, into StatusPanel.
     void ShowCaretPosition();
 
+signals:
+    // The text changed: Modified has just been set.
+    void UnitChanged();
+
+public:
     // Handlers the unit installs on itself.
     void UnitChange();
     // Runs for every typed character before the editor sees it; returns true
@@ -90,6 +104,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -104,8 +119,12 @@ private:
     bool ReplaceAllText(const QByteArray& bytes);
     void AutoIndentNewLine();
     void UpdateLineNumberWidth();
+    void ApplyPalette();
+    void ClearMarkOnEditedLine(int position, int type);
 
     bool changeHandlerOff_ = false;
     bool indentPending_ = false;
     int lineNumberDigits_ = 0;
+    AsmLexer* lexer_ = nullptr;
+    QFont unitFont_;
 };

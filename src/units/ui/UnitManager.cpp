@@ -4,7 +4,10 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "platform/Dialogs.h"
@@ -38,6 +41,15 @@ UnitManager::UnitManager(QWidget* workArea, QWidget* unitsPage, QLabel* statusPa
     connect(replaceDialog_.data(), &ReplaceDialog::Find, this, &UnitManager::ReplaceDialogFind);
     connect(replaceDialog_.data(), &ReplaceDialog::Replace, this,
             &UnitManager::ReplaceDialogReplace);
+    // F3 inside either dialog searches again, as it does from the editor.
+    for (QDialog* dialog :
+         {static_cast<QDialog*>(findDialog_), static_cast<QDialog*>(replaceDialog_)}) {
+        auto* again = new QShortcut(QKeySequence(Qt::Key_F3), dialog);
+        connect(again, &QShortcut::activated, this, [this, dialog] {
+            lastSearch_ = dialog;
+            FindNextAgain();
+        });
+    }
     LayOutButtons();
 }
 
@@ -80,9 +92,14 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     button->setText(caption);
     button->setAutoRaise(true);
     button->setCheckable(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The icon beside the caption marks a unit with unsaved changes.
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(12, 12));
     buttonGroup_->addButton(button);
     buttons_ << button;
+    connect(unit, &TUnit::UnitChanged, this,
+            [this, unit] { UpdateModifiedMark(static_cast<int>(units_.indexOf(unit))); });
+    UpdateModifiedMark(Count() - 1);
     LayOutButtons();
     button->show();
 
@@ -222,6 +239,18 @@ void UnitManager::CloseAllUnits() {
 void UnitManager::UpdateButtonCaption(int index) {
     if (index < 0 || index >= Count()) return;
     buttons_[index]->setText(Paths::LocalFileNamePart(units_[index]->FileName));
+    UpdateModifiedMark(index);
+}
+
+void UnitManager::UpdateModifiedMark(int index) {
+    if (index < 0 || index >= Count()) return;
+    QAbstractButton* button = buttons_[index];
+    const bool modified = units_[index]->Modified;
+    if (button->property("modified").toBool() == modified && !button->property("modified").isNull())
+        return;
+    button->setProperty("modified", modified);
+    button->setIcon(modified ? QIcon(QStringLiteral(":/icons/unit-modified.svg")) : QIcon());
+    button->setToolTip(modified ? QStringLiteral("Modified since it was last saved") : QString());
 }
 
 void UnitManager::Copy() {
@@ -313,18 +342,41 @@ bool UnitManager::ReplaceInUnit(const SearchOptions& options, TUnit* unit) {
 
 void UnitManager::FindDialogFind() {
     if (!CanAct()) return;
-    if (!SearchUnit(findDialog_->Options(), Current()))
-        dialogs_.ShowMessage(QStringLiteral("Search string not found."));
+    lastSearch_ = findDialog_;
+    if (!SearchUnit(findDialog_->Options(), Current())) NotFound(findDialog_);
 }
 
 void UnitManager::ReplaceDialogFind() {
     if (!CanAct()) return;
-    if (!SearchUnit(replaceDialog_->Options(), Current()))
-        dialogs_.ShowMessage(QStringLiteral("Search string not found."));
+    lastSearch_ = replaceDialog_;
+    if (!SearchUnit(replaceDialog_->Options(), Current())) NotFound(replaceDialog_);
 }
 
 void UnitManager::ReplaceDialogReplace() {
     if (!CanAct()) return;
-    if (!ReplaceInUnit(replaceDialog_->Options(), Current()))
-        dialogs_.ShowMessage(QStringLiteral("Search string not found."));
+    lastSearch_ = replaceDialog_;
+    if (!ReplaceInUnit(replaceDialog_->Options(), Current())) NotFound(replaceDialog_);
+}
+
+void UnitManager::FindNextAgain() {
+    if (lastSearch_ == replaceDialog_ && replaceDialog_) {
+        ReplaceDialogFind();
+    } else if (lastSearch_ == findDialog_ && findDialog_) {
+        FindDialogFind();
+    } else if (CanAct()) {
+        // Nothing searched yet: ask what to search for.
+        ShowFindDialog();
+    }
+}
+
+void UnitManager::NotFound(QDialog* dialog) {
+    dialogs_.ShowMessage(QStringLiteral("Search string not found."));
+    // The next typing belongs to the search text, never to the unit behind it.
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    if (auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("FindText"))) {
+        text->setFocus(Qt::OtherFocusReason);
+        text->selectAll();
+    }
 }

@@ -15,6 +15,7 @@ class Dialogs;
 class FindDialog;
 class QAbstractButton;
 class QButtonGroup;
+class QDialog;
 class QLabel;
 class QWidget;
 class ReplaceDialog;
@@ -62,6 +63,8 @@ public:
     void CloseAllUnits();
     // Sets button `index`'s caption to the file-name part of its unit's FileName.
     void UpdateButtonCaption(int index);
+    // Shows on button `index` whether its unit has unsaved changes; the caption stays.
+    void UpdateModifiedMark(int index);
 
     void Copy();
     void Cut();
@@ -84,6 +87,9 @@ public:
     void FindDialogFind();
     void ReplaceDialogFind();
     void ReplaceDialogReplace();
+    // F3: the last Find Next again, from the dialog it was made in; the Find
+    // dialog opens when nothing has been searched for yet.
+    void FindNextAgain();
 
     // Set by the main window: true while the Units side page is active. The
     // find and replace events and Goto Line do nothing while it says false,
@@ -95,6 +101,8 @@ private:
     void AddUnit(TUnit* unit, const QString& caption);
     void LayOutButtons();
     void ShowSaveError();
+    // Reports a miss and gives the focus back to the dialog's search text.
+    void NotFound(QDialog* dialog);
 
     QWidget* workArea_;
     QWidget* unitsPage_;
@@ -104,6 +112,7 @@ private:
     // Guarded: the dialogs die with their parent window, which may go first.
     QPointer<FindDialog> findDialog_;
     QPointer<ReplaceDialog> replaceDialog_;
+    QPointer<QDialog> lastSearch_;  // the dialog of the last Find Next
 
     QList<TUnit*> units_;
     QList<QAbstractButton*> buttons_;

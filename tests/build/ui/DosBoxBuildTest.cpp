@@ -107,6 +107,7 @@ protected:
         dialogs.Save(proj + Q("hello.vpj"));
     }
     QListWidget* List() const { return Find<QListWidget>("MessageList"); }
+    QString Outcome() const { return Find<QLabel>("StatusPanel1")->text(); }
     QStringList Lines() const {
         QStringList lines;
         for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
@@ -272,6 +273,7 @@ TEST_F(DosBoxBuildTest, CancelEndsDosBoxAndKeepsTheLinesSoFar) {
     EXPECT_FALSE(HasFile(proj, Q("HELLO.EXE")));
     EXPECT_EQ(ChildProcesses(), QList<qint64>());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Outcome(), Q("Make cancelled"));
 }
 
 TEST_F(DosBoxBuildTest, AToolHangingPastTheTimeOutIsEndedWithABox) {
@@ -287,6 +289,7 @@ TEST_F(DosBoxBuildTest, AToolHangingPastTheTimeOutIsEndedWithABox) {
     EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
     EXPECT_EQ(Lines(), QStringList{Q("*Warning* P:\\A.ASM(1) Printed first")});
     EXPECT_EQ(ChildProcesses(), QList<qint64>());
+    EXPECT_EQ(Outcome(), Q("Make stopped: ") + dialogs.shown().back().text);
 }
 
 TEST_F(DosBoxBuildTest, AMissingToolStartsNoDosBox) {
@@ -314,6 +317,7 @@ TEST_F(DosBoxBuildTest, AMissingDosBoxNamesItsPackageAndRunsNothing) {
     EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
     EXPECT_TRUE(ExeFile("Tasm.rsp").isEmpty());
     EXPECT_TRUE(ExeFile("Tlink.rsp").isEmpty());
+    EXPECT_EQ(Outcome(), Q("Make stopped: ") + dialogs.shown().back().text);
 }
 
 TEST_F(DosBoxBuildTest, RunStartsTheBuiltProgramInDosBoxInTheProjectFolder) {
