@@ -12,6 +12,7 @@
 
 #include "build/BuildOutcome.h"
 #include "build/BuildSteps.h"
+#include "build/DosBoxRun.h"
 #include "build/DosNames.h"
 #include "build/MessageRules.h"
 #include "build/Switches.h"
@@ -122,6 +123,7 @@ private:
                         const DosPlan& dos);
     void AddMessages(MessageRule rule, const QByteArray& output);
     QString WinePrefix() const;
+    DosBoxConfigInputs DosBoxConfigFor(const DosPlan& dos, const ToolHostSettings& settings) const;
     bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
     bool StartInConsole(const ToolProcess& tool);
     bool StartWindowed(const ToolProcess& tool);

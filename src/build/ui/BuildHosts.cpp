@@ -210,13 +210,7 @@ bool BuildDriver::RunOneStep(BuildStep& step) {
         tool.arguments = step.arguments;
     }
 
-    ToolProgressDialog progress(label, window_);
-    if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
-    progress_ = &progress;
-    const RunOutcome outcome = progress.Run(tool, MessageFileName());
-    progress_ = nullptr;
-    outputError_ = progress.OutputError();
-    switch (outcome) {
+    switch (RunCaptured(tool, label)) {
         case RunOutcome::OutputNotCreated:
             return ReportFileError({MessageFileName(), outputError_});
         case RunOutcome::NotStarted:
@@ -284,16 +278,7 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
                     &writeError)) {
         return ReportFileError(writeError);
     }
-    DosBoxConfigInputs config;
-    config.runDir = dos.runDir;
-    config.drives = &dos.map;
-    config.driveLinkDir = dos.linkDir;
-    config.currentDrive =
-        dos.map
-            .DriveOf(project_.ProjectFileName.isEmpty() ? system_.CurrentDirectory()
-                                                        : project_.ProjectDirectory())
-            .value_or(QLatin1Char('P'));
-    config.keyboardLayout = settings.dosKeyboardLayout;
+    DosBoxConfigInputs config = DosBoxConfigFor(dos, settings);
     config.commands << QStringLiteral("call ") + stagingRoot + QStringLiteral("VELMORA.BAT");
     const QString configFile = dos.runDir + QStringLiteral("dosbox.conf");
     if (!WriteBytes(configFile, DosBoxConfigText(config).toUtf8(), &writeError))
@@ -494,18 +479,25 @@ QString BuildDriver::BuiltProgramFile() const {
                             BuiltProgramExtension(project_.Options()));
 }
 
-bool BuildDriver::StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter) {
-    const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
+DosBoxConfigInputs BuildDriver::DosBoxConfigFor(const DosPlan& dos,
+                                                const ToolHostSettings& settings) const {
     DosBoxConfigInputs config;
     config.runDir = dos.runDir;
     config.drives = &dos.map;
     config.driveLinkDir = dos.linkDir;
+    // The project folder is the current drive, as it is the current directory of a Linux tool.
     config.currentDrive =
         dos.map
             .DriveOf(project_.ProjectFileName.isEmpty() ? system_.CurrentDirectory()
                                                         : project_.ProjectDirectory())
             .value_or(QLatin1Char('P'));
     config.keyboardLayout = settings.dosKeyboardLayout;
+    return config;
+}
+
+bool BuildDriver::StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter) {
+    const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
+    DosBoxConfigInputs config = DosBoxConfigFor(dos, settings);
     config.commands = commands;
     config.exitAfter = exitAfter;
     const QString configFile = dos.runDir + QStringLiteral("dosbox.conf");
