@@ -59,6 +59,8 @@ QAbstractButton* RadioGroup::Item(int index) const { return group_->button(index
 
 CheckListView::CheckListView(CheckList& model, QWidget* parent)
     : QListWidget(parent), model_(model) {
+    // Every row is one line of the same font, so the view need not measure each.
+    setUniformItemSizes(true);
     Rebuild();
     connect(&model_, &CheckList::EntriesChanged, this, &CheckListView::Rebuild);
     connect(&model_, &CheckList::CheckChanged, this, [this](int i, bool checked) {
@@ -77,10 +79,16 @@ CheckListView::CheckListView(CheckList& model, QWidget* parent)
 void CheckListView::Rebuild() {
     updating_ = true;
     clear();
-    for (const CheckList::Entry& e : model_.Entries()) {
-        auto* it = new QListWidgetItem(e.text, this);
+    // One insertion of every row, then the marks: the view lays out once
+    // however long the list is.
+    QStringList texts;
+    texts.reserve(model_.Count());
+    for (const CheckList::Entry& e : model_.Entries()) texts << e.text;
+    addItems(texts);
+    for (int i = 0; i < model_.Count(); ++i) {
+        QListWidgetItem* it = item(i);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        it->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
+        it->setCheckState(model_.At(i).checked ? Qt::Checked : Qt::Unchecked);
     }
     updating_ = false;
 }

@@ -97,10 +97,8 @@ bool ProjectManager::SaveProjectAs() {
     if (WriteProjectFile(ProjectFileName)) return true;
     // Nothing was written: the project stays as it was before the command.
     ProjectFileName = oldName;
-    curProjectBox_.Clear();
-    for (const CheckList::Entry& e : oldProjectEntries) curProjectBox_.Append(e.text, e.checked);
-    resourceBox_.Clear();
-    for (const CheckList::Entry& e : oldResourceEntries) resourceBox_.Append(e.text, e.checked);
+    curProjectBox_.Assign(oldProjectEntries);
+    resourceBox_.Assign(oldResourceEntries);
     return false;
 }
 

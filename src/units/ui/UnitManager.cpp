@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 
 #include "platform/Dialogs.h"
@@ -29,16 +30,26 @@ UnitManager::UnitManager(QWidget* workArea, QWidget* unitsPage, QLabel* statusPa
       unitsPage_(unitsPage),
       statusPanel_(statusPanel),
       dialogs_(dialogs),
-      buttonGroup_(new QButtonGroup(this)),
-      findDialog_(new FindDialog(dialogParent)),
-      replaceDialog_(new ReplaceDialog(dialogParent)) {
+      dialogParent_(dialogParent),
+      buttonGroup_(new QButtonGroup(this)) {
     buttonGroup_->setExclusive(true);
     connect(buttonGroup_, &QButtonGroup::buttonClicked, this, &UnitManager::UnitButtonClick);
-    connect(findDialog_.data(), &FindDialog::Find, this, &UnitManager::FindDialogFind);
-    connect(replaceDialog_.data(), &ReplaceDialog::Find, this, &UnitManager::ReplaceDialogFind);
-    connect(replaceDialog_.data(), &ReplaceDialog::Replace, this,
-            &UnitManager::ReplaceDialogReplace);
+    workArea_->installEventFilter(this);
     LayOutButtons();
+}
+
+QRect UnitManager::EditorArea() const {
+    QRect area = workArea_->contentsRect();
+    if (const QLayout* layout = workArea_->layout())
+        area = area.marginsRemoved(layout->contentsMargins());
+    return area;
+}
+
+bool UnitManager::eventFilter(QObject* watched, QEvent* event) {
+    // The editor on show fills the work area whatever its size.
+    if (watched == workArea_ && event->type() == QEvent::Resize && shownUnit_)
+        shownUnit_->setGeometry(EditorArea());
+    return QObject::eventFilter(watched, event);
 }
 
 UnitManager::~UnitManager() {
@@ -52,26 +63,42 @@ TUnit* UnitManager::Current() const {
     return currentUnit_ >= 0 && currentUnit_ < Count() ? units_[currentUnit_] : nullptr;
 }
 
-FindDialog* UnitManager::Find() const { return findDialog_; }
+// The dialogs are built the first time they are needed, not at start-up.
+FindDialog* UnitManager::Find() {
+    if (!findDialog_) {
+        findDialog_ = new FindDialog(dialogParent_);
+        connect(findDialog_.data(), &FindDialog::Find, this, &UnitManager::FindDialogFind);
+    }
+    return findDialog_;
+}
 
-ReplaceDialog* UnitManager::Replace() const { return replaceDialog_; }
+ReplaceDialog* UnitManager::Replace() {
+    if (!replaceDialog_) {
+        replaceDialog_ = new ReplaceDialog(dialogParent_);
+        connect(replaceDialog_.data(), &ReplaceDialog::Find, this, &UnitManager::ReplaceDialogFind);
+        connect(replaceDialog_.data(), &ReplaceDialog::Replace, this,
+                &UnitManager::ReplaceDialogReplace);
+    }
+    return replaceDialog_;
+}
 
 QAbstractButton* UnitManager::ButtonAt(int i) const { return buttons_.at(i); }
 
 void UnitManager::NewUnit() {
-    QStringList names;
-    for (const TUnit* unit : units_) names << unit->FileName;
+    UnitText::UnitNumbers numbers(units_.size());
+    for (const TUnit* unit : units_) numbers.Take(unit->FileName);
     auto* unit = new TUnit(workArea_);
-    unit->FileName = UnitText::UnitFileName(UnitText::NextUnitNumber(names));
+    unit->FileName = UnitText::UnitFileName(numbers.Smallest());
     unit->HasFile = false;
     unit->Modified = false;
     AddUnit(unit, unit->FileName);
 }
 
 void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
-    // Hidden explicitly, so the layout does not show it before SelectUnit does.
+    // Hidden explicitly until SelectUnit shows it. The editors stay out of the
+    // work area's layout, which would otherwise weigh every editor each time
+    // one is shown; the one on show is sized to the work area instead.
     unit->hide();
-    if (auto* grid = qobject_cast<QGridLayout*>(workArea_->layout())) grid->addWidget(unit, 0, 0);
     unit->StatusPanel = statusPanel_;
     units_ << unit;
 
@@ -83,16 +110,24 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     buttonGroup_->addButton(button);
     buttons_ << button;
-    LayOutButtons();
+    // Only the new button needs a place: the others keep theirs.
+    PlaceButton(Count() - 1);
+    ResizeButtonsPage();
     button->show();
 
     SelectUnit(Count() - 1);
 }
 
 void UnitManager::LayOutButtons() {
-    for (int i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setGeometry(0, kButtonSpacing * i, kButtonWidth, kButtonHeight);
-    }
+    for (int i = 0; i < buttons_.size(); ++i) PlaceButton(i);
+    ResizeButtonsPage();
+}
+
+void UnitManager::PlaceButton(int i) {
+    buttons_[i]->setGeometry(0, kButtonSpacing * i, kButtonWidth, kButtonHeight);
+}
+
+void UnitManager::ResizeButtonsPage() {
     const int height = buttons_.isEmpty() ? 0 : kButtonSpacing * (Count() - 1) + kButtonHeight;
     unitsPage_->resize(kButtonWidth, height);
 }
@@ -102,7 +137,11 @@ void UnitManager::SelectUnit(int index) {
         currentUnit_ = -1;
         return;
     }
-    HideUnits();
+    // Every other editor is hidden already, so only the one on show is
+    // hidden here: selecting costs the same however many units there are.
+    if (shownUnit_ && shownUnit_ != units_[index]) shownUnit_->hide();
+    shownUnit_ = units_[index];
+    units_[index]->setGeometry(EditorArea());
     units_[index]->show();
     buttons_[index]->setChecked(true);
     currentUnit_ = index;
@@ -110,6 +149,7 @@ void UnitManager::SelectUnit(int index) {
 
 void UnitManager::HideUnits() {
     for (TUnit* unit : units_) unit->hide();
+    shownUnit_ = nullptr;
 }
 
 void UnitManager::UnitButtonClick(QAbstractButton* button) {
@@ -242,15 +282,17 @@ void UnitManager::Delete() {
 }
 
 void UnitManager::ShowFindDialog() {
-    findDialog_->show();
-    findDialog_->raise();
-    findDialog_->activateWindow();
+    FindDialog* dialog = Find();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void UnitManager::ShowReplaceDialog() {
-    replaceDialog_->show();
-    replaceDialog_->raise();
-    replaceDialog_->activateWindow();
+    ReplaceDialog* dialog = Replace();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 bool UnitManager::CanAct() const {
@@ -313,18 +355,18 @@ bool UnitManager::ReplaceInUnit(const SearchOptions& options, TUnit* unit) {
 
 void UnitManager::FindDialogFind() {
     if (!CanAct()) return;
-    if (!SearchUnit(findDialog_->Options(), Current()))
+    if (!SearchUnit(Find()->Options(), Current()))
         dialogs_.ShowMessage(QStringLiteral("Search string not found."));
 }
 
 void UnitManager::ReplaceDialogFind() {
     if (!CanAct()) return;
-    if (!SearchUnit(replaceDialog_->Options(), Current()))
+    if (!SearchUnit(Replace()->Options(), Current()))
         dialogs_.ShowMessage(QStringLiteral("Search string not found."));
 }
 
 void UnitManager::ReplaceDialogReplace() {
     if (!CanAct()) return;
-    if (!ReplaceInUnit(replaceDialog_->Options(), Current()))
+    if (!ReplaceInUnit(Replace()->Options(), Current()))
         dialogs_.ShowMessage(QStringLiteral("Search string not found."));
 }
