@@ -378,10 +378,11 @@ void ProjectRows() {
     auto form = install.Start();
     auto open = [&](const QString& path) {
         install.dialogs.path = path;
-        return Seconds([&] {
-            form->ProjectOpenClick();
-            ProcessEvents();
-        });
+        const double load = Seconds([&] { form->ProjectOpenClick(); });
+        const double events = Seconds([&] { ProcessEvents(); });
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  open %.0f ms + events %.0f ms\n", load * 1000, events * 1000);
+        return load + events;
     };
     auto saveAll = [&] {
         return Seconds([&] {

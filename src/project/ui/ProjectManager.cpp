@@ -144,6 +144,8 @@ void ProjectManager::LoadProject() {
     // No writer stores a negative count; reading the options from here would
     // take unit records for option values.
     if (f.ok() && count < 0) f.Fail();
+    // The unit current at the end is shown once, not every unit as it comes.
+    units_.HoldShow();
     for (qint32 n = 0; f.ok() && n < count; ++n) {
         units_.NewUnit();
         const int last = units_.Count() - 1;
@@ -159,6 +161,7 @@ void ProjectManager::LoadProject() {
             units_.RemoveUnitAt(last);
         }
     }
+    units_.ReleaseShow();
     if (f.ok()) ReadProjectOptions(f, options_);
     if (f.ok()) ReadCheckedNames(f, libDirBox_, kLibDirSuffix, dialogs_);
     if (f.ok()) ReadCheckedNames(f, curProjectBox_, kProjectDirSuffix, dialogs_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
@@ -87,11 +88,33 @@ QAbstractButton* UnitManager::ButtonAt(int i) const { return buttons_.at(i); }
 void UnitManager::NewUnit() {
     UnitText::UnitNumbers numbers(units_.size());
     for (const TUnit* unit : units_) numbers.Take(unit->FileName);
-    auto* unit = new TUnit(workArea_);
+    auto* unit = CreateUnit();
     unit->FileName = UnitText::UnitFileName(numbers.Smallest());
     unit->HasFile = false;
     unit->Modified = false;
     AddUnit(unit, unit->FileName);
+}
+
+namespace {
+
+// Delivers what a new widget and its children posted to themselves (their
+// polish and first layout) at once. Left in the queue, every later post looks
+// through them, so a project adding thousands of units would slow with each.
+void SendOwnPostedEvents(QWidget* widget) {
+    QCoreApplication::sendPostedEvents(widget);
+    for (QObject* child : widget->findChildren<QObject*>())
+        QCoreApplication::sendPostedEvents(child);
+}
+
+}  // namespace
+
+TUnit* UnitManager::CreateUnit() {
+    // Built without a parent: its first layout, done inside the work area,
+    // would look at every other editor there.
+    auto* unit = new TUnit;
+    SendOwnPostedEvents(unit);
+    unit->setParent(workArea_);
+    return unit;
 }
 
 void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
@@ -108,7 +131,9 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     button->setAutoRaise(true);
     button->setCheckable(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    buttonGroup_->addButton(button);
+    // An id of its own: asked to choose one, the group would look through
+    // every button it holds.
+    buttonGroup_->addButton(button, nextButtonId_++);
     buttons_ << button;
     // Only the new button needs a place: the others keep theirs.
     PlaceButton(Count() - 1);
@@ -141,10 +166,32 @@ void UnitManager::SelectUnit(int index) {
     // hidden here: selecting costs the same however many units there are.
     if (shownUnit_ && shownUnit_ != units_[index]) shownUnit_->hide();
     shownUnit_ = units_[index];
-    units_[index]->setGeometry(EditorArea());
-    units_[index]->show();
+    if (showHeld_ == 0) ShowEditor();
     buttons_[index]->setChecked(true);
     currentUnit_ = index;
+}
+
+void UnitManager::ShowEditor() {
+    // On top of the other editors: painting a widget looks at each sibling
+    // above it, and there is then none.
+    shownUnit_->raise();
+    shownUnit_->setGeometry(EditorArea());
+    shownUnit_->show();
+}
+
+void UnitManager::HoldShow() {
+    // The Units page is hidden meanwhile too, so that its new buttons are
+    // shown with it in one go rather than each against all the others.
+    if (showHeld_++ == 0) {
+        pageWasHidden_ = unitsPage_->isHidden();
+        unitsPage_->hide();
+    }
+}
+
+void UnitManager::ReleaseShow() {
+    if (--showHeld_ > 0) return;
+    if (!pageWasHidden_) unitsPage_->show();
+    if (shownUnit_) ShowEditor();
 }
 
 void UnitManager::HideUnits() {
@@ -160,7 +207,7 @@ void UnitManager::UnitButtonClick(QAbstractButton* button) {
 bool UnitManager::OpenUnit() {
     const std::optional<QString> path = dialogs_.OpenFile(AssemblyOpen());
     if (!path) return false;
-    auto* unit = new TUnit(workArea_);
+    auto* unit = CreateUnit();
     unit->hide();
     unit->FileName = *path;
     if (!unit->LoadFile(*path)) {

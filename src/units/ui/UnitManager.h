@@ -48,6 +48,11 @@ public:
     void SelectUnit(int index);
     // Hides every editor; CurrentUnit is unchanged.
     void HideUnits();
+    // Between these two, a selected unit's editor is shown only at the end:
+    // showing a widget costs a look at each of its siblings, which a project
+    // of thousands of units must not pay once per unit it adds.
+    void HoldShow();
+    void ReleaseShow();
     void UnitButtonClick(QAbstractButton* button);
 
     // The unit commands; each does nothing (false) without a current unit.
@@ -98,6 +103,8 @@ private:
     bool CanAct() const;
     // Where the editor on show goes: the work area inside its layout's margins.
     QRect EditorArea() const;
+    void ShowEditor();
+    TUnit* CreateUnit();
     void AddUnit(TUnit* unit, const QString& caption);
     void LayOutButtons();
     void PlaceButton(int i);
@@ -119,4 +126,7 @@ private:
     int currentUnit_ = -1;
     // The one editor that may be visible; guarded, as removing a unit deletes it.
     QPointer<TUnit> shownUnit_;
+    int showHeld_ = 0;
+    bool pageWasHidden_ = false;
+    int nextButtonId_ = 0;
 };
