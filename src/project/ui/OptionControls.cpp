@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -85,11 +86,17 @@ void CheckListView::Rebuild() {
     texts.reserve(model_.Count());
     for (const CheckList::Entry& e : model_.Entries()) texts << e.text;
     addItems(texts);
-    for (int i = 0; i < model_.Count(); ++i) {
-        QListWidgetItem* it = item(i);
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        it->setCheckState(model_.At(i).checked ? Qt::Checked : Qt::Unchecked);
+    {
+        // The rows are new: the view reads their marks when it paints them,
+        // so it need not hear of each one.
+        const QSignalBlocker quiet(model());
+        for (int i = 0; i < model_.Count(); ++i) {
+            QListWidgetItem* it = item(i);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            it->setCheckState(model_.At(i).checked ? Qt::Checked : Qt::Unchecked);
+        }
     }
+    viewport()->update();
     updating_ = false;
 }
 
