@@ -378,11 +378,11 @@ void ProjectRows() {
     auto form = install.Start();
     auto open = [&](const QString& path) {
         install.dialogs.path = path;
-        const double load = Seconds([&] { form->ProjectOpenClick(); });
-        const double events = Seconds([&] { ProcessEvents(); });
-        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-            std::printf("  open %.0f ms + events %.0f ms\n", load * 1000, events * 1000);
-        return load + events;
+        // The load, then the layout and painting it leaves for the event loop.
+        return Seconds([&] {
+            form->ProjectOpenClick();
+            ProcessEvents();
+        });
     };
     auto saveAll = [&] {
         return Seconds([&] {
