@@ -95,24 +95,14 @@ void UnitManager::NewUnit() {
     AddUnit(unit, unit->FileName);
 }
 
-namespace {
-
-// Delivers what a new widget and its children posted to themselves (their
-// polish and first layout) at once. Left in the queue, every later post looks
-// through them, so a project adding thousands of units would slow with each.
-void SendOwnPostedEvents(QWidget* widget) {
-    QCoreApplication::sendPostedEvents(widget);
-    for (QObject* child : widget->findChildren<QObject*>())
-        QCoreApplication::sendPostedEvents(child);
-}
-
-}  // namespace
-
 TUnit* UnitManager::CreateUnit() {
-    // Built without a parent: its first layout, done inside the work area,
-    // would look at every other editor there.
+    // Built without a parent, and what it and everything else posted is
+    // delivered at once: left in the queue, each post looks through all the
+    // others (a project adding thousands of units would slow with each), and
+    // the editor's first layout, done inside the work area, would look at
+    // every other editor there.
     auto* unit = new TUnit;
-    SendOwnPostedEvents(unit);
+    QCoreApplication::sendPostedEvents();
     unit->setParent(workArea_);
     return unit;
 }
