@@ -1,105 +1,548 @@
-// Speed checks for the operations that must stay fast on big files: loading a
-// unit, searching it, replacing in it, and reading a large project record file.
-#include <benchmark/benchmark.h>
+// Speed checks: each measure runs beside its anchor in the same run, and the
+// table shows both figures, their ratio and the goal. Every figure is the
+// median of several runs, measure and anchor taking turns, in processor time,
+// so that other work on the machine does not count.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include <time.h>
+#include <unistd.h>
+
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 
+#include "platform/Dialogs.h"
+#include "platform/PosixSystem.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectOptions.h"
+#include "shell/TForm1.h"
+#include "store/ConfigData.h"
 #include "store/RecordFile.h"
 #include "units/Search.h"
-#include "units/UnitText.h"
 #include "units/ui/TUnit.h"
+#include "units/ui/UnitManager.h"
 
 namespace {
 
-// About 16 MB of assembly-like text with LF line ends.
-const QByteArray& BigSource() {
-    static const QByteArray text = [] {
-        QByteArray line("        mov     ax, word ptr [bx+si+1234h]   ; load the next value\n");
-        QByteArray out;
-        out.reserve(16 * 1024 * 1024);
-        while (out.size() < 16 * 1024 * 1024) out += line;
-        return out;
-    }();
-    return text;
+// Answers every box with No (so "Save changes to project?" lets a command go
+// on) and every file dialog with the path the measure chose.
+class BenchDialogs : public Dialogs {
+public:
+    MsgAnswer MessageBox(const QString&, const QString&, MsgButtons) override {
+        ++boxes;
+        return MsgAnswer::No;
+    }
+    void ShowMessage(const QString&) override {}
+    QString InputBox(const QString&, const QString&, const QString& defaultText) override {
+        return defaultText;
+    }
+    std::optional<QString> OpenFile(const FileDialogState&) override { return path; }
+    std::optional<QString> SaveFile(const FileDialogState&) override { return path; }
+
+    QString path;
+    int boxes = 0;
+};
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void BM_NormalizeLineBreaks(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(UnitText::NormalizeLineBreaks(BigSource()));
-    state.SetBytesProcessed(state.iterations() * BigSource().size());
+// Processor seconds of one call of `f` on this thread: on a machine shared
+// with other work, the time the call itself needs, not the time it waited.
+double Seconds(const std::function<void()>& f) {
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    f();
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
-BENCHMARK(BM_NormalizeLineBreaks)->Unit(benchmark::kMillisecond);
 
-void BM_LoadUnit(benchmark::State& state) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs `measure` and `anchor` `runs` times each, taking turns; each gets a
+// fresh set-up that is not timed. Returns the two medians.
+struct Pair {
+    double measure;
+    double anchor;
+};
+Pair TakeTurns(int runs, const std::function<double()>& measure,
+               const std::function<double()>& anchor) {
+    std::vector<double> m, a;
+    for (int i = 0; i < runs; ++i) {
+        m.push_back(measure());
+        a.push_back(anchor());
+    }
+    return {Median(m), Median(a)};
+}
+
+enum class Goal { RatioAtMost, MeasureBelow, DifferenceBelow };
+
+void PrintHeader() {
+    std::printf("%-44s %12s %12s %8s  %-22s %s\n", "measure", "figure", "anchor", "ratio", "goal",
+                "");
+}
+
+void PrintRow(const char* name, double measure, double anchor, Goal goal, double limit,
+              const char* unit = "ms", double scale = 1000.0) {
+    const double ratio = anchor > 0 ? measure / anchor : 0;
+    bool met = false;
+    char goalText[64];
+    switch (goal) {
+        case Goal::RatioAtMost:
+            met = ratio <= limit;
+            std::snprintf(goalText, sizeof goalText, "ratio <= %.2f", limit);
+            break;
+        case Goal::MeasureBelow:
+            met = measure < limit;
+            std::snprintf(goalText, sizeof goalText, "figure < %.0f %s", limit * scale, unit);
+            break;
+        case Goal::DifferenceBelow:
+            met = measure - anchor < limit;
+            std::snprintf(goalText, sizeof goalText, "difference < %.0f %s", limit * scale, unit);
+            break;
+    }
+    std::printf("%-44s %9.2f %-2s %9.2f %-2s %8.2f  %-22s %s\n", name, measure * scale, unit,
+                anchor * scale, unit, ratio, goalText, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+void ProcessEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void WaitExposed(QWidget& w) {
+    w.show();
+    while (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ProcessEvents();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// 12 MB in 250,000 lines of assembly with LF line ends; every
+// `hitEvery`-th line holds the word "count" (0 = never).
+QByteArray BigSource(int hitEvery = 0) {
+    // 48 bytes a line on average.
+    static const char* const kLines[] = {
+        "        mov     ax, word ptr [bx+si+12h] ; load\n",
+        "        add     dx, ax           ; sum it up\n",
+        "loop_top:                        ; the loop\n",
+        "        cmp     cx, 0FFFFh       ; at the limit?\n",
+        "        jne     loop_top         ; no: again\n",
+    };
+    QByteArray out;
+    out.reserve(13 * 1024 * 1024);
+    for (int i = 0; i < 250000; ++i) {
+        if (hitEvery > 0 && i % hitEvery == 0) {
+            out += "        inc     count            ; one more\n";
+        } else {
+            out += kLines[i % 5];
+        }
+    }
+    return out;
+}
+
+QByteArray Crlf(const QByteArray& lf) {
+    QByteArray out = lf;
+    out.replace("\n", "\r\n");
+    return out;
+}
+
+// A temporary executable directory holding the data folders, as installed.
+struct Installation {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.asm"));
-    WriteFileSafely(path, BigSource());
-    for (auto _ : state) {
-        TUnit unit;
-        benchmark::DoNotOptimize(unit.LoadFile(path));
-    }
-    state.SetBytesProcessed(state.iterations() * BigSource().size());
-}
-BENCHMARK(BM_LoadUnit)->Unit(benchmark::kMillisecond);
+    QString exe;
+    BenchDialogs dialogs;
+    std::unique_ptr<PosixSystem> system;
 
-// Loading, then painting the first screen, which styles the lines on show.
-void BM_LoadUnitShown(benchmark::State& state) {
+    explicit Installation(bool withData = true) {
+        exe = dir.path() + QLatin1Char('/');
+        for (const char* sub : {"Help", "Wizards", "Lib", "Projects"})
+            QDir().mkpath(exe + QLatin1String(sub));
+        if (withData) {
+            const QDir data(QStringLiteral(VELMORA_DATA_DIR "/Wizards"));
+            for (const QString& name : data.entryList(QDir::Files))
+                QFile::copy(data.filePath(name), exe + QStringLiteral("Wizards/") + name);
+        }
+        system = std::make_unique<PosixSystem>(exe);
+    }
+    std::unique_ptr<TForm1> Start() {
+        auto form = std::make_unique<TForm1>(dialogs, *system);
+        WaitExposed(*form);
+        return form;
+    }
+};
+
+// ---------------------------------------------------------------- LoadFile
+
+void LoadFileRow() {
     QTemporaryDir dir;
+    const QByteArray source = BigSource();
     const QString path = dir.filePath(QStringLiteral("big.asm"));
-    WriteFileSafely(path, BigSource());
-    for (auto _ : state) {
-        TUnit unit;
-        unit.resize(800, 600);
-        unit.show();
-        benchmark::DoNotOptimize(unit.LoadFile(path));
-        unit.repaint();
-        QApplication::processEvents();
-    }
-    state.SetBytesProcessed(state.iterations() * BigSource().size());
+    WriteFile(path, source);
+    const Pair p = TakeTurns(
+        7,
+        [&] {
+            TUnit unit;
+            return Seconds([&] { unit.LoadFile(path); });
+        },
+        [&] {
+            QsciScintilla editor;
+            return Seconds([&] {
+                editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, source.constData());
+            });
+        });
+    PrintRow("LoadFile 12 MB, 250,000 lines (vs SCI_SETTEXT)", p.measure, p.anchor,
+             Goal::RatioAtMost, 1.2);
 }
-BENCHMARK(BM_LoadUnitShown)->Unit(benchmark::kMillisecond);
 
-void BM_SearchToTheEnd(benchmark::State& state) {
-    SearchOptions options;
-    options.findText = QByteArray("not in the text");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FindOccurrence(BigSource(), 0, options));
+// -------------------------------------------------------------- Find Next
+
+void FindRows() {
+    TUnit unit;
+    unit.SetText(Crlf(BigSource()));
+    const QByteArrayView text = unit.TextView();
+    const QByteArray needle("loop_bottom:");
+    struct Case {
+        const char* name;
+        bool matchCase;
+        bool down;
+        double goal;
+    };
+    const Case cases[] = {
+        {"Find Next, no hit, match case (vs memmem)", true, true, 1.5},
+        {"Find Next, no hit, any case (vs memmem)", false, true, 2.0},
+        {"Find Up, no hit, match case (vs memmem)", true, false, 1.5},
+        {"Find Up, no hit, any case (vs memmem)", false, false, 2.0},
+    };
+    for (const Case& c : cases) {
+        SearchOptions options;
+        options.findText = needle;
+        options.matchCase = c.matchCase;
+        options.down = c.down;
+        volatile qsizetype sink = 0;
+        const Pair p = TakeTurns(
+            15,
+            [&] {
+                return Seconds([&] {
+                    sink =
+                        FindOccurrence(text.data(), text.size(), c.down ? 0 : text.size(), options);
+                });
+            },
+            [&] {
+                return Seconds([&] {
+                    sink = memmem(text.data(), static_cast<size_t>(text.size()), needle.constData(),
+                                  static_cast<size_t>(needle.size())) != nullptr;
+                });
+            });
+        PrintRow(c.name, p.measure, p.anchor, Goal::RatioAtMost, c.goal);
     }
-    state.SetBytesProcessed(state.iterations() * BigSource().size());
 }
-BENCHMARK(BM_SearchToTheEnd)->Unit(benchmark::kMillisecond);
 
-void BM_ReplaceAllPlan(benchmark::State& state) {
+// ------------------------------------------------------------ Replace All
+
+void ReplaceAllRow() {
+    Installation install;
+    auto form = install.Start();
+    // 100,000 of the 250,000 lines name "count".
+    QByteArray withHits;
+    {
+        QByteArray lf;
+        const QByteArray hit("        inc     count            ; one more\n");
+        const QByteArray plain("        add     dx, ax           ; sum it up\n");
+        for (int i = 0; i < 250000; ++i) lf += (i % 5 == 0 || i % 5 == 2) ? hit : plain;
+        withHits = Crlf(lf);
+    }
+    QByteArray result = withHits;
+    result.replace("count", "total_count");
     SearchOptions options;
-    options.findText = QByteArray("ax");
+    options.findText = "count";
+    options.replaceText = "total_count";
+    options.matchCase = true;
     options.wholeWord = true;
-    for (auto _ : state) benchmark::DoNotOptimize(ReplaceAllOffsets(BigSource(), options));
-    state.SetBytesProcessed(state.iterations() * BigSource().size());
+    options.replaceAll = true;
+    UnitManager& units = form->Units();
+    TUnit* unit = units.Current();
+    bool sameResult = true;
+    const Pair p = TakeTurns(
+        5,
+        [&] {
+            unit->SetText(withHits);
+            const double s = Seconds([&] { units.ReplaceInUnit(options, unit); });
+            sameResult = sameResult && unit->TextView() == QByteArrayView(result);
+            return s;
+        },
+        [&] {
+            QsciScintilla editor;
+            editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, withHits.constData());
+            editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+            return Seconds([&] {
+                editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, 0UL,
+                                     static_cast<long>(withHits.size()));
+                editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                                     static_cast<uintptr_t>(result.size()), result.constData());
+            });
+        });
+    PrintRow(sameResult ? "Replace All, 100,000 hits (vs one replace)"
+                        : "Replace All, 100,000 hits: WRONG RESULT",
+             p.measure, p.anchor, Goal::RatioAtMost, 1.3);
 }
-BENCHMARK(BM_ReplaceAllPlan)->Unit(benchmark::kMillisecond);
 
-void BM_ReadRecordStrings(benchmark::State& state) {
-    RecordWriter w;
-    QStringList lines;
-    for (int i = 0; i < 200000; ++i) lines << QStringLiteral("        push    ax");
-    WriteRecordStrings(w, lines);
-    for (auto _ : state) {
-        RecordReader r(w.data());
-        QStringList out;
-        ReadRecordStrings(r, out);
-        benchmark::DoNotOptimize(out);
+// ---------------------------------------------------------------- Start-up
+
+// Run in a process of its own: builds the window ("velmora" on the installation
+// in `exe`, or "bare": a main window holding only an editor), and prints the
+// processor time the process has used once the window system shows it.
+int StartProbe(const QString& kind, const QString& exe) {
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<PosixSystem> system;
+    BenchDialogs dialogs;
+    if (kind == QStringLiteral("velmora")) {
+        system = std::make_unique<PosixSystem>(exe);
+        window = std::make_unique<TForm1>(dialogs, *system);
+    } else {
+        window = std::make_unique<QMainWindow>();
+        window->resize(739, 555);
+        window->setCentralWidget(new QsciScintilla(window.get()));
     }
-    state.SetBytesProcessed(state.iterations() * w.data().size());
+    WaitExposed(*window);
+    // Every thread's processor time since the process began.
+    std::printf("%.6f\n", CpuSeconds(CLOCK_PROCESS_CPUTIME_ID));
+    std::fflush(stdout);
+    // Tearing down is not part of the measure.
+    _exit(0);
 }
-BENCHMARK(BM_ReadRecordStrings)->Unit(benchmark::kMillisecond);
+
+double StartRun(const QString& program, const QString& kind, const QString& exe) {
+    QProcess probe;
+    probe.start(program, {QStringLiteral("--start-probe"), kind, exe});
+    probe.waitForFinished(60000);
+    return probe.readAllStandardOutput().trimmed().toDouble();
+}
+
+void StartRow(const QString& program) {
+    Installation install;
+    const Pair p = TakeTurns(
+        21, [&] { return StartRun(program, QStringLiteral("velmora"), install.exe); },
+        [&] { return StartRun(program, QStringLiteral("bare"), install.exe); });
+    PrintRow("Start to a mapped window (vs bare window)", p.measure, p.anchor, Goal::RatioAtMost,
+             1.1);
+}
+
+// --------------------------------------------------- Open Project, Save All
+
+// A project folder with `count` small units and a project file naming them.
+QString MakeProject(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    const QByteArray text("        mov     ax, 4C00h\r\n        int     21h\r\n");
+    RecordWriter f;
+    WriteRecordString(f, kProjectMagic);
+    WriteRecordString(f, kProjectVersion);
+    WriteRecordInteger(f, count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("u%1.asm").arg(i, 5, 10, QLatin1Char('0'));
+        WriteFile(folder + QLatin1Char('/') + name, text);
+        WriteRecordString(f, name);
+    }
+    TProjectOptions options;
+    WriteProjectOptions(f, options);
+    for (int list = 0; list < 3; ++list) WriteRecordInteger(f, 0);
+    const QString path = folder + QStringLiteral("/big.vpj");
+    WriteFile(path, f.data());
+    return path;
+}
+
+void ProjectRows() {
+    Installation install;
+    const QString big = MakeProject(install.exe + QStringLiteral("Projects/big"), 10000);
+    const QString small = MakeProject(install.exe + QStringLiteral("Projects/small"), 1000);
+    auto form = install.Start();
+    auto open = [&](const QString& path) {
+        install.dialogs.path = path;
+        // The load, then the layout and painting it leaves for the event loop.
+        return Seconds([&] {
+            form->ProjectOpenClick();
+            ProcessEvents();
+        });
+    };
+    auto saveAll = [&] {
+        return Seconds([&] {
+            form->SaveAll1Click();
+            ProcessEvents();
+        });
+    };
+    double openBig = 0, saveBig = 0, openSmall = 0, saveSmall = 0;
+    int units = 0;
+    openSmall = open(small);
+    saveSmall = saveAll();
+    openBig = open(big);
+    units = form->Units().Count();
+    saveBig = saveAll();
+    char name[64];
+    std::snprintf(name, sizeof name, "Open Project, %d units (vs 10 x 1,000)", units);
+    PrintRow(name, openBig, 10 * openSmall, Goal::MeasureBelow, 5.0);
+    PrintRow("Save All, 10,000 units (vs 10 x 1,000)", saveBig, 10 * saveSmall, Goal::MeasureBelow,
+             2.0);
+    install.dialogs.path = small;
+    form->ProjectOpenClick();
+}
+
+// ----------------------------------------------------------- Velmora.ini
+
+QByteArray ConfigBytes(int keys) {
+    RecordWriter f;
+    WriteRecordInteger(f, keys);
+    for (int i = 0; i < keys; ++i) {
+        const QByteArray value = QByteArray::number(i);
+        WriteRecordInteger(f, static_cast<qint32>(value.size()));
+        f.Append(value);
+        WriteRecordString(f, QStringLiteral("Key%1").arg(i));
+    }
+    return f.data();
+}
+
+void ConfigRow() {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.ini"));
+    const QString small = dir.filePath(QStringLiteral("small.ini"));
+    WriteFile(big, ConfigBytes(80000));
+    WriteFile(small, ConfigBytes(8000));
+    const Pair p = TakeTurns(
+        5,
+        [&] {
+            TConfigDataList store;
+            return Seconds([&] { store.Load(big); });
+        },
+        [&] {
+            TConfigDataList store;
+            return 10 * Seconds([&] { store.Load(small); });
+        });
+    PrintRow("Velmora.ini with 80,000 keys (vs 10 x 8,000)", p.measure, p.anchor,
+             Goal::MeasureBelow, 0.2);
+}
+
+// ------------------------------------------------------------ Check lists
+
+// Start-up, Open Project and Save Project As, with `files` files in Lib and
+// in the project folder.
+double CheckListRun(int files) {
+    Installation install(false);
+    const QString folder = install.exe + QStringLiteral("Projects/libs");
+    const QString project = MakeProject(folder, 1);
+    static const char* const kExtensions[] = {"lib", "obj", "res"};
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("m%1.").arg(i, 5, 10, QLatin1Char('0')) +
+                             QLatin1String(kExtensions[i % 3]);
+        WriteFile(install.exe + QStringLiteral("Lib/") + name, QByteArray());
+        WriteFile(folder + QLatin1Char('/') + name, QByteArray());
+    }
+    std::unique_ptr<TForm1> form;
+    const double s = Seconds([&] {
+        form = install.Start();
+        install.dialogs.path = project;
+        form->ProjectOpenClick();
+        form->SaveProjectAs1Click();
+        ProcessEvents();
+    });
+    form.reset();
+    ProcessEvents();
+    return s;
+}
+
+void CheckListRow() {
+    const Pair p = TakeTurns(
+        3, [] { return CheckListRun(10000); }, [] { return CheckListRun(0); });
+    PrintRow("10,000 files in Lib and project (vs none)", p.measure, p.anchor,
+             Goal::DifferenceBelow, 0.3);
+}
+
+// ----------------------------------------------------------------- Memory
+
+qint64 ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Run in a process of its own: prints the resident size of the idle window
+// and of the window with the unit open.
+int MemoryProbe(const QString& path) {
+    Installation install;
+    auto form = install.Start();
+    for (int i = 0; i < 5; ++i) ProcessEvents();
+    const qint64 idle = ResidentBytes();
+    install.dialogs.path = path;
+    form->Units().OpenUnit();
+    for (int i = 0; i < 5; ++i) ProcessEvents();
+    form->repaint();
+    ProcessEvents();
+    const qint64 open = ResidentBytes();
+    std::printf("%lld %lld\n", static_cast<long long>(idle), static_cast<long long>(open));
+    return 0;
+}
+
+void MemoryRow(const QString& program) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.asm"));
+    const QByteArray source = BigSource();
+    WriteFile(path, source);
+    QProcess probe;
+    probe.start(program, {QStringLiteral("--memory-probe"), path});
+    probe.waitForFinished(120000);
+    const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2) {
+        std::printf("memory probe failed\n");
+        return;
+    }
+    const double beyondIdle = static_cast<double>(fields[1].toLongLong() - fields[0].toLongLong());
+    PrintRow("Memory with the 12 MB unit open (vs file)", beyondIdle, source.size(),
+             Goal::RatioAtMost, 3.0, "MB", 1.0 / (1024 * 1024));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notices would break up the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--memory-probe"))
+        return MemoryProbe(args[2]);
+    if (args.size() == 4 && args[1] == QStringLiteral("--start-probe"))
+        return StartProbe(args[2], args[3]);
+    // Only the named measures when names are given ("load", "find", ...).
+    auto wanted = [&](const char* name) {
+        return args.size() < 2 || args.contains(QLatin1String(name));
+    };
+    PrintHeader();
+    if (wanted("load")) LoadFileRow();
+    if (wanted("find")) FindRows();
+    if (wanted("replace")) ReplaceAllRow();
+    if (wanted("start")) StartRow(QCoreApplication::applicationFilePath());
+    if (wanted("project")) ProjectRows();
+    if (wanted("config")) ConfigRow();
+    if (wanted("lists")) CheckListRow();
+    if (wanted("memory")) MemoryRow(QCoreApplication::applicationFilePath());
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,10 +42,16 @@ QStringList PosixSystem::FindFiles(const QString& mask) const {
         QDir::NoSort);
     // NTFS returns names in upper-case order; sorting the same way makes the
     // order of every listing deterministic and the same as on Windows.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
-        return c != 0 ? c < 0 : a < b;
+    // Each name is upper-cased once, not at every comparison.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(static_cast<std::size_t>(names.size()));
+    for (QString& name : names) keyed.emplace_back(name.toUpper(), std::move(name));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.second < b.second;
     });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[static_cast<std::size_t>(i)].second);
     return names;
 }
 

@@ -52,5 +52,7 @@ bool ReadProjectOptions(RecordReader& f, TProjectOptions& options) {
 }
 
 void FillFileList(const System& system, const QString& mask, CheckList& list) {
-    for (const QString& name : system.FindFiles(mask)) list.Append(Ansi::LowerCase(name));
+    QStringList names = system.FindFiles(mask);
+    for (QString& name : names) name = Ansi::LowerCase(name);
+    list.AppendAll(names);
 }

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -162,15 +163,13 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     UpdateCaption();
     SideControlChange(kUnitsPage);
 
-    // The secondary windows, in order; the Settings dialog reads the store the
-    // main window has just loaded, and builds read its directory.
-    form2_ = new TForm2(system_, this);
-    form3_ = new TForm3(ConfigList, this);
-    form4_ = new TForm4(this);
-    form5_ = new TForm5(this);
+    // The secondary windows are built when first needed; the Settings dialog
+    // then reads the store loaded here and shows the start-up directory when it
+    // has no other, and builds read its directory.
+    startDirectory_ = QDir::currentPath();
 
     BuildHooks hooks;
-    hooks.toolsDirectory = [this] { return form3_->ToolsDirectory(); };
+    hooks.toolsDirectory = [this] { return Settings().ToolsDirectory(); };
     hooks.showMessagePanel = [this] { ShowMessagePanel(); };
     hooks.hideMessagePanel = [this] { HideMessagePanel(); };
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
@@ -644,19 +643,40 @@ void TForm1::Project1Click() {
 
 void TForm1::Exit1Click() { close(); }
 
-void TForm1::Settings1Click() { form3_->exec(); }
+TForm2& TForm1::About() {
+    if (!form2_) form2_ = new TForm2(system_, this);
+    return *form2_;
+}
 
-void TForm1::About1Click() { form2_->exec(); }
+TForm3& TForm1::Settings() {
+    if (!form3_) form3_ = new TForm3(ConfigList, this, startDirectory_);
+    return *form3_;
+}
+
+TForm4& TForm1::BaseConverter() {
+    if (!form4_) form4_ = new TForm4(this);
+    return *form4_;
+}
+
+TForm5& TForm1::ResourceShell() {
+    if (!form5_) form5_ = new TForm5(this);
+    return *form5_;
+}
+
+void TForm1::Settings1Click() { Settings().exec(); }
+
+void TForm1::About1Click() { About().exec(); }
 
 void TForm1::Contents1Click() { ShowHelpContents(system_, this); }
 
 void TForm1::BaseConverter1Click() {
-    form4_->show();
-    form4_->raise();
-    form4_->activateWindow();
+    TForm4& converter = BaseConverter();
+    converter.show();
+    converter.raise();
+    converter.activateWindow();
 }
 
-void TForm1::CompileResources1Click() { form5_->exec(); }
+void TForm1::CompileResources1Click() { ResourceShell().exec(); }
 
 void TForm1::FormActivate() {
     // The first unit's editor takes the focus when it is the one on show.

@@ -43,10 +43,11 @@ public:
     ProjectManager& Project() { return *project_; }
     WizardEditor& Wizards() { return *wizards_; }
     BuildDriver& Build() { return *build_; }
-    TForm2& About() { return *form2_; }
-    TForm3& Settings() { return *form3_; }
-    TForm4& BaseConverter() { return *form4_; }
-    TForm5& ResourceShell() { return *form5_; }
+    // The secondary windows, each built the first time it is needed.
+    TForm2& About();
+    TForm3& Settings();
+    TForm4& BaseConverter();
+    TForm5& ResourceShell();
 
     void ShowMessagePanel();
     void HideMessagePanel();
@@ -175,6 +176,8 @@ private:
     TForm3* form3_ = nullptr;
     TForm4* form4_ = nullptr;
     TForm5* form5_ = nullptr;
+    // The directory current at start-up, which Settings shows when it has no other.
+    QString startDirectory_;
 };
 
 class QApplication;

@@ -23,7 +23,7 @@
 #include "platform/Paths.h"
 #include "store/ConfigData.h"
 
-TForm3::TForm3(TConfigDataList& config, QWidget* parent)
+TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDirectory)
     : QDialog(parent),
       config_(config),
       dir_(new QLineEdit(this)),
@@ -139,7 +139,8 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent)
     resize(361, 220);
 
     // Without a usable stored directory the chooser starts where Velmora started.
-    dir_->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    dir_->setText(
+        QDir::toNativeSeparators(startDirectory.isEmpty() ? QDir::currentPath() : startDirectory));
     if (const TConfigData* stored = config_.Find(kTasmExecDirectoryKey)) {
         QByteArray bytes = stored->Data;
         const qsizetype zero = bytes.indexOf('\0');

@@ -17,8 +17,11 @@ class TConfigDataList;
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    // Reads its start values from `config`, which the main window has loaded.
-    TForm3(TConfigDataList& config, QWidget* parent = nullptr);
+    // Reads its start values from `config`, which the main window has loaded;
+    // without a usable stored directory it shows `startDirectory`, the
+    // directory current when Velmora started (by default the current one).
+    TForm3(TConfigDataList& config, QWidget* parent = nullptr,
+           const QString& startDirectory = QString());
 
     // The tools directory as the dialog shows it now; builds read it at every run.
     QString ToolsDirectory() const;

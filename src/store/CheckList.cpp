@@ -7,6 +7,18 @@ void CheckList::Append(const QString& text, bool checked) {
     emit EntriesChanged();
 }
 
+void CheckList::AppendAll(const QStringList& texts) {
+    if (texts.isEmpty()) return;
+    entries_.reserve(entries_.size() + static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts) entries_.push_back({text, false});
+    emit EntriesChanged();
+}
+
+void CheckList::Assign(std::vector<Entry> entries) {
+    entries_ = std::move(entries);
+    emit EntriesChanged();
+}
+
 void CheckList::Clear() {
     entries_.clear();
     emit EntriesChanged();

@@ -21,6 +21,10 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
 
     void Append(const QString& text, bool checked = false);
+    // Appends unchecked entries for `texts`; views rebuild once, not once per entry.
+    void AppendAll(const QStringList& texts);
+    // Replaces every entry; views rebuild once.
+    void Assign(std::vector<Entry> entries);
     void Clear();
     void SetChecked(int i, bool checked);
     void UncheckAll();

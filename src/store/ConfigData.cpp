@@ -1,5 +1,7 @@
 #include "store/ConfigData.h"
 
+#include <algorithm>
+
 #include "store/RecordFile.h"
 
 void TConfigDataList::Load(const QString& fileName) {
@@ -32,18 +34,17 @@ bool TConfigDataList::Save(const QString& fileName) const {
 }
 
 const TConfigData* TConfigDataList::Find(const QString& key) const {
-    for (const auto& item : items_) {
-        if (item->Name == key) return item.get();
-    }
-    return nullptr;
+    return byName_.value(key, nullptr);
 }
 
 void TConfigDataList::Put(std::unique_ptr<TConfigData> entry) {
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-        if ((*it)->Name == entry->Name) {
-            items_.erase(it);
-            break;
-        }
+    // Names are unique in the store, so the index names the one entry to replace.
+    if (TConfigData* old = byName_.value(entry->Name, nullptr)) {
+        // Entries put again are mostly recent ones, so the search starts at the end.
+        const auto it = std::find_if(items_.rbegin(), items_.rend(),
+                                     [old](const auto& item) { return item.get() == old; });
+        items_.erase(std::next(it).base());
     }
+    byName_.insert(entry->Name, entry.get());
     items_.push_back(std::move(entry));
 }

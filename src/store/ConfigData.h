@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class TConfigData {
@@ -32,6 +33,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TConfigData>> items_;
+    // Every entry by its name, so Find and Put need not walk the list.
+    QHash<QString, TConfigData*> byName_;
 };
 
 // The two settings, as the Settings dialog stores them.

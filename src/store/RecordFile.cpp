@@ -1,6 +1,7 @@
 #include "store/RecordFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
 
 #include "platform/Ansi.h"
@@ -112,15 +113,20 @@ void WriteCheckedNames(RecordWriter& f, const CheckList& list) {
 void ReadCheckedNames(RecordReader& f, CheckList& list, const QString& suffix, Dialogs& dialogs) {
     const qint32 count = ReadRecordInteger(f);
     if (!ValidCount(f, count)) return;
+    // The entries by their lower-cased text, so each stored name is one look-up.
+    QMultiHash<QString, int> entries;
+    if (count > 0) {
+        entries.reserve(list.Count());
+        for (int i = list.Count() - 1; i >= 0; --i)
+            entries.insert(Ansi::LowerCase(list.At(i).text), i);
+    }
     for (qint32 n = 0; n < count; ++n) {
         const QString name = ReadRecordPath(f);
         if (!f.ok()) return;
         bool matched = false;
-        for (int i = 0; i < list.Count(); ++i) {
-            if (Ansi::LowerCase(list.At(i).text) == name) {
-                list.SetChecked(i, true);
-                matched = true;
-            }
+        for (auto it = entries.constFind(name); it != entries.cend() && it.key() == name; ++it) {
+            list.SetChecked(it.value(), true);
+            matched = true;
         }
         if (!matched)
             dialogs.MessageBox(name + suffix, QStringLiteral("Error"), MsgButtons::OkCancel);

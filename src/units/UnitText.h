@@ -4,6 +4,7 @@
 // the project file and the line number typed into Goto Line.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,27 @@ int NextTabStop(int column);
 
 // The smallest n >= 1 for which no name in `fileNames`, lower-cased, is "unit<n>.asm".
 int NextUnitNumber(const QStringList& fileNames);
+// The n of a name that is "unit<n>.asm" once lower-cased, or 0.
+int UnitNumberOf(const QString& fileName);
+
+// The numbers taken by up to `count` names, for NextUnitNumber without a list.
+class UnitNumbers {
+public:
+    // Among `count` names the smallest free number is at most count + 1.
+    explicit UnitNumbers(qsizetype count) : taken_(static_cast<std::size_t>(count) + 2, false) {}
+    void Take(const QString& fileName) {
+        const int n = UnitNumberOf(fileName);
+        if (n > 0 && static_cast<std::size_t>(n) < taken_.size()) taken_[n] = true;
+    }
+    int Smallest() const {
+        int n = 1;
+        while (taken_[static_cast<std::size_t>(n)]) ++n;
+        return n;
+    }
+
+private:
+    std::vector<bool> taken_;
+};
 // "Unit<n>.asm".
 QString UnitFileName(int number);
 

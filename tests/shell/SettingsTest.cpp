@@ -242,3 +242,23 @@ TEST_F(WindowTest, AToolsDirectoryStoredOnWindowsReadsAsWindows1252) {
     EXPECT_EQ(form->Settings().ToolsDirectory(), tools);
     CloseWith(MsgAnswer::No);
 }
+
+// The dialog is built when it is first needed, but what it shows is what it
+// would have shown at start-up: the directory current when Velmora started,
+// not the one a project command moved to since.
+TEST_F(WindowTest, SettingsBuiltLateStillShowTheStartValues) {
+    const QString moved = exe.MakeDir(QStringLiteral("elsewhere"));
+    const QString tools = exe.MakeDir(QStringLiteral("tools"));
+    for (const bool stored : {false, true}) {
+        exe.Write(QStringLiteral("Velmora.ini"),
+                  stored ? Ini(tools, 2) : Ini(exe.File(QStringLiteral("gone")), 1));
+        const QString started = QDir::currentPath();
+        Start();
+        ASSERT_TRUE(QDir::setCurrent(moved));
+        EXPECT_EQ(form->Settings().ToolsDirectory(), stored ? tools : started);
+        EXPECT_EQ(form->Settings().DebuggerIndex(), stored ? 2 : 1);
+        ASSERT_TRUE(QDir::setCurrent(started));
+        CloseWith(MsgAnswer::No);
+        form.reset();
+    }
+}

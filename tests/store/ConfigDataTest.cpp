@@ -50,6 +50,63 @@ QByteArray ExampleFile() {
     return b;
 }
 
+// A long run of puts against a model of the rule (walk, remove the first of
+// the name, append): the store's order, its look-ups and its file agree with
+// the model after entries in the middle, at the end and at the start are
+// replaced again and again.
+TEST(ConfigData, ManyPutsKeepTheOrderOfTheRule) {
+    TConfigDataList store;
+    QList<std::pair<QString, QByteArray>> model;
+    for (int i = 0; i < 3000; ++i) {
+        // Keys come back often: every third put names an earlier key.
+        const int k = i % 3 == 0 ? (i * 7) % (i / 3 + 1) : i;
+        const QString key = QStringLiteral("K%1").arg(k);
+        const QByteArray value = QByteArray::number(i);
+        store.Put(Entry(key, value));
+        for (qsizetype j = 0; j < model.size(); ++j) {
+            if (model[j].first == key) {
+                model.removeAt(j);
+                break;
+            }
+        }
+        model.append({key, value});
+    }
+    QStringList names;
+    for (const auto& [key, value] : model) {
+        names << key;
+        ASSERT_NE(store.Find(key), nullptr) << key.toStdString();
+        EXPECT_EQ(store.Find(key)->Data, value) << key.toStdString();
+    }
+    EXPECT_EQ(Names(store), names);
+    EXPECT_EQ(store.Find(L("K2999x")), nullptr);
+
+    // The file written and read back holds the same entries in the same order.
+    TempDir dir;
+    const QString path = dir.File(L("Velmora.ini"));
+    ASSERT_TRUE(store.Save(path));
+    TConfigDataList loaded;
+    loaded.Load(path);
+    EXPECT_EQ(Names(loaded), names);
+    // A key put again after the load moves to the end and is found with its new value.
+    loaded.Put(Entry(names.front(), "new"));
+    names.append(names.takeFirst());
+    EXPECT_EQ(Names(loaded), names);
+    EXPECT_EQ(loaded.Find(names.back())->Data, QByteArray("new"));
+}
+
+// A file that names one key twice keeps the later entry, at the end, and the
+// look-up finds that one.
+TEST(ConfigData, LoadOfARepeatedKeyKeepsTheLaterEntry) {
+    TempDir dir;
+    const QString path =
+        dir.Write(L("Velmora.ini"), Int(4) + FileEntry("1", "A") + FileEntry("2", "B") +
+                                        FileEntry("3", "A") + FileEntry("4", "C"));
+    TConfigDataList store;
+    store.Load(path);
+    EXPECT_EQ(Names(store), QStringList({L("B"), L("A"), L("C")}));
+    EXPECT_EQ(store.Find(L("A"))->Data, QByteArray("3"));
+}
+
 }  // namespace
 
 TEST(ConfigData, TheExampleStoreIsWrittenAsItsSeventyOneBytesAndReadBack) {

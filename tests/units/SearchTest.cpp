@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/Ansi.h"
 #include "units/Search.h"
 
 namespace {
@@ -107,6 +110,133 @@ TEST(Search, ReplaceAllOffsets) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceAllOffsets(QByteArray(c.text), c.options), c.offsets) << c.text;
+    }
+}
+
+// The search as the rules state it, one start offset after the other, with
+// no scan ahead: what the fast search must agree with everywhere.
+qsizetype PlainSearch(const QByteArray& text, qsizetype from, const SearchOptions& o) {
+    const qsizetype n = o.findText.size();
+    if (n == 0) return -1;
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    auto fold = [&](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return o.matchCase ? b : Ansi::LowerByte(b);
+    };
+    auto matches = [&](qsizetype m) {
+        for (qsizetype j = 0; j < n; ++j) {
+            if (fold(text[m + j]) != fold(o.findText[j])) return false;
+        }
+        if (!o.wholeWord) return true;
+        const bool left = m > 0 && IsWordByte(static_cast<unsigned char>(text[m - 1]));
+        const bool right =
+            m + n < text.size() && IsWordByte(static_cast<unsigned char>(text[m + n]));
+        return !left && !right;
+    };
+    if (o.down) {
+        for (qsizetype m = from; m + n <= text.size(); ++m) {
+            if (matches(m)) return m;
+        }
+    } else {
+        for (qsizetype m = from - n; m >= 0; --m) {
+            if (matches(m)) return m;
+        }
+    }
+    return -1;
+}
+
+// Random texts over a small alphabet that holds both cases of ASCII and
+// windows-1252 letters, word and non-word bytes and line breaks, so that
+// candidates are frequent and land on every position of the 16-byte blocks
+// the search tests at once, the ends of the text included.
+TEST(Search, AgreesWithThePlainSearch) {
+    const QByteArray alphabet("aAbB_ 1\r\n\xE9\xC9\x8A\x9A\xFF\x9F\xD7\xF7-");
+    std::mt19937 random(20261212);
+    auto pick = [&](int size) {
+        QByteArray out;
+        for (int i = 0; i < size; ++i)
+            out.append(
+                alphabet[std::uniform_int_distribution<int>(0, alphabet.size() - 1)(random)]);
+        return out;
+    };
+    int hits = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const QByteArray text = pick(std::uniform_int_distribution<int>(0, 70)(random));
+        SearchOptions o;
+        // Mostly short patterns, so that they occur; some taken from the text.
+        const int n = std::uniform_int_distribution<int>(1, 5)(random);
+        if (round % 3 == 0 && text.size() >= n) {
+            o.findText =
+                text.mid(std::uniform_int_distribution<int>(0, text.size() - n)(random), n);
+        } else {
+            o.findText = pick(n);
+        }
+        o.matchCase = round % 2 == 0;
+        o.wholeWord = round % 5 < 2;
+        o.down = round % 7 < 4;
+        const qsizetype from = std::uniform_int_distribution<int>(-2, text.size() + 2)(random);
+        const qsizetype expected = PlainSearch(text, from, o);
+        hits += expected >= 0;
+        ASSERT_EQ(FindOccurrence(text, from, o), expected)
+            << "text " << text.toHex().toStdString() << " find " << o.findText.toHex().toStdString()
+            << " from " << from << " case " << o.matchCase << " word " << o.wholeWord << " down "
+            << o.down;
+    }
+    // Enough of the rounds found something for the comparison to mean anything.
+    EXPECT_GT(hits, 500);
+}
+
+// A pattern that fills the text, or ends exactly at its end, is found from
+// either side, for texts around the 16-byte block size.
+TEST(Search, FindsAtTheEndsOfTheText) {
+    for (int size = 2; size <= 40; ++size) {
+        QByteArray text(size, 'x');
+        text[0] = 'A';
+        text[size - 1] = '\xC9';
+        SearchOptions first;
+        first.findText = "a";
+        EXPECT_EQ(FindOccurrence(text, 0, first), 0) << size;
+        first.down = false;
+        EXPECT_EQ(FindOccurrence(text, 1, first), 0) << size;
+        SearchOptions last;
+        last.findText = "\xE9";  // lower-case of the last byte
+        EXPECT_EQ(FindOccurrence(text, 0, last), size - 1) << size;
+        last.down = false;
+        EXPECT_EQ(FindOccurrence(text, size, last), size - 1) << size;
+        last.matchCase = true;
+        EXPECT_EQ(FindOccurrence(text, size, last), -1) << size;
+        SearchOptions whole;
+        whole.findText = text.toLower();
+        EXPECT_EQ(FindOccurrence(text, 0, whole), 0) << size;
+        whole.down = false;
+        EXPECT_EQ(FindOccurrence(text, size, whole), 0) << size;
+    }
+}
+
+// Bytes above 0x7F fold by the code page's own table: the capital and small
+// letter pairs match each other, and nothing else does.
+TEST(Search, HighBytesFoldByTheCodePage) {
+    const struct {
+        QByteArray text;
+        QByteArray find;
+        qsizetype expected;
+    } cases[] = {
+        {"\x8A", "\x9A", 0},   // Š finds š
+        {"\x9A", "\x8A", 0},   // and the other way round
+        {"\x9F", "\xFF", 0},   // Ÿ and ÿ
+        {"\xD7", "\xF7", -1},  // × and ÷ are not a pair
+        {"\xDE", "\xFE", 0},   // Þ and þ
+        {"\xDF", "\xFF", -1},  // ß has no capital
+        {"\xC0\xC0\xC0", "\xE0\xE0", 0},
+    };
+    for (const auto& c : cases) {
+        SearchOptions o;
+        o.findText = c.find;
+        EXPECT_EQ(FindOccurrence(c.text, 0, o), c.expected) << c.text.toHex().toStdString();
+        o.down = false;
+        EXPECT_EQ(FindOccurrence(c.text, c.text.size(), o),
+                  c.expected < 0 ? -1 : c.text.size() - c.find.size())
+            << c.text.toHex().toStdString();
     }
 }
 

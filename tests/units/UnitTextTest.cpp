@@ -70,6 +70,10 @@ TEST(UnitText, NewUnitNumbering) {
         {Names({"/src/Unit1.asm"}), 1},
         {Names({"UNIT1.ASM", "unit2.asm"}), 3},
         {Names({"Unit1.asm.bak", "Unit01.asm"}), 1},
+        {Names({"Unit+1.asm", "Unit 1.asm", "Unit1 .asm", "Unit.asm", "Unit1.as"}), 1},
+        {Names({"unit1.asm", "Unit99999999999999.asm", "Unit4294967297.asm"}), 2},
+        {Names({"Unit1.asm", "Unit2.asm", "Unit3.asm", "Unit4.asm"}), 5},
+        {Names({"\xDCnit1.asm", "Unit1.\xC1sm"}), 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NextUnitNumber(c.names), c.number)
@@ -122,6 +126,42 @@ TEST(UnitText, LineNumbers) {
     for (const auto& c : cases) {
         EXPECT_EQ(ParseLineNumber(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
     }
+}
+
+// Breaks at every place of the 16-byte blocks the scan for break bytes tests
+// at once, compared with a byte-by-byte rewrite of the rule.
+TEST(UnitText, LineBreaksAtEveryBlockPosition) {
+    auto plain = [](const QByteArray& in) {
+        QByteArray out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const char c = in[i];
+            if (c != '\r' && c != '\n') {
+                out.append(c);
+                continue;
+            }
+            if (i + 1 < in.size() && in[i + 1] == (c == '\r' ? '\n' : '\r')) ++i;
+            out.append("\r\n");
+        }
+        return out;
+    };
+    const QByteArray breaks[] = {"\r", "\n", "\r\n", "\n\r", "\n\r\n", "\r\r"};
+    for (int size = 0; size < 40; ++size) {
+        for (int at = 0; at <= size; ++at) {
+            for (const QByteArray& b : breaks) {
+                QByteArray in(size, 'x');
+                in.insert(at, b);
+                // A second break far off, so a copy starts before it and ends after it.
+                in.append(QByteArray(17, 'y') + "\n");
+                EXPECT_EQ(NormalizeLineBreaks(in), plain(in)) << size << " " << at;
+            }
+        }
+    }
+}
+
+// A text whose breaks are all CR LF comes back without a copy.
+TEST(UnitText, CrLfTextIsNotCopied) {
+    const QByteArray text = QByteArray("mov ax, bx\r\n").repeated(1000);
+    EXPECT_TRUE(NormalizeLineBreaks(text).isSharedWith(text));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "platform/ui/AnsiInput.h"
@@ -40,6 +41,8 @@ QAbstractButton* RadioGroup::Item(int index) const { return group_->button(index
 
 CheckListView::CheckListView(CheckList& model, QWidget* parent)
     : QListWidget(parent), model_(model) {
+    // Every row is one line of the same font, so the view need not measure each.
+    setUniformItemSizes(true);
     Rebuild();
     connect(&model_, &CheckList::EntriesChanged, this, &CheckListView::Rebuild);
     connect(&model_, &CheckList::CheckChanged, this, [this](int i, bool checked) {
@@ -58,11 +61,23 @@ CheckListView::CheckListView(CheckList& model, QWidget* parent)
 void CheckListView::Rebuild() {
     updating_ = true;
     clear();
-    for (const CheckList::Entry& e : model_.Entries()) {
-        auto* it = new QListWidgetItem(e.text, this);
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        it->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
+    // One insertion of every row, then the marks: the view lays out once
+    // however long the list is.
+    QStringList texts;
+    texts.reserve(model_.Count());
+    for (const CheckList::Entry& e : model_.Entries()) texts << e.text;
+    addItems(texts);
+    {
+        // The rows are new: the view reads their marks when it paints them,
+        // so it need not hear of each one.
+        const QSignalBlocker quiet(model());
+        for (int i = 0; i < model_.Count(); ++i) {
+            QListWidgetItem* it = item(i);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            it->setCheckState(model_.At(i).checked ? Qt::Checked : Qt::Unchecked);
+        }
     }
+    viewport()->update();
     updating_ = false;
 }
 

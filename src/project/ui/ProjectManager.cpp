@@ -100,10 +100,8 @@ bool ProjectManager::SaveProjectAs() {
     if (WriteProjectFile(ProjectFileName)) return true;
     // Nothing was written: the project stays as it was before the command.
     ProjectFileName = oldName;
-    curProjectBox_.Clear();
-    for (const CheckList::Entry& e : oldProjectEntries) curProjectBox_.Append(e.text, e.checked);
-    resourceBox_.Clear();
-    for (const CheckList::Entry& e : oldResourceEntries) resourceBox_.Append(e.text, e.checked);
+    curProjectBox_.Assign(oldProjectEntries);
+    resourceBox_.Assign(oldResourceEntries);
     return false;
 }
 
@@ -156,6 +154,8 @@ void ProjectManager::LoadProjectFile(const QString& path) {
     // load, so a moved project does not ask once for each of thousands of units.
     bool boxesStopped = false;
     qint32 leftOut = 0;
+    // The unit current at the end is shown once, not every unit as it comes.
+    units_.HoldShow();
     for (qint32 n = 0; f.ok() && n < count; ++n) {
         units_.NewUnit();
         const int last = units_.Count() - 1;
@@ -174,6 +174,7 @@ void ProjectManager::LoadProjectFile(const QString& path) {
             units_.RemoveUnitAt(last);
         }
     }
+    units_.ReleaseShow();
     if (boxesStopped) {
         dialogs_.MessageBox(QString::number(leftOut) +
                                 QStringLiteral(" units could not be loaded and have been removed "

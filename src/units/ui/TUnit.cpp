@@ -362,7 +362,14 @@ QByteArrayView TUnit::TextView() const {
 }
 
 bool TUnit::ReplaceAllText(const QByteArray& bytes) {
-    const QByteArray old = Text();
+    const qsizetype oldLength = TextLength();
+    // Kept only to undo a failed fill; a new unit has nothing to keep.
+    const QByteArray old = oldLength > 0 ? Text() : QByteArray();
+    // The editor's reports of the edit are paused: each would hand the whole
+    // text to its listeners (accessibility converts it to a string). The
+    // change is reported once below instead.
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
     SendScintilla(SCI_SETSTATUS, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
@@ -373,9 +380,12 @@ bool TUnit::ReplaceAllText(const QByteArray& bytes) {
         SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(old.size()), old.constData());
         SendScintilla(SCI_SETSTATUS, 0L);
     }
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0L);
+    UpdateLineNumberWidth();
+    if (ok && (oldLength > 0 || !bytes.isEmpty())) UnitChange();
     return ok;
 }
 
@@ -384,8 +394,12 @@ void TUnit::SetText(const QByteArray& bytes) { ReplaceAllText(bytes); }
 bool TUnit::LoadFile(const QString& path) {
     QByteArray bytes;
     if (!ReadWholeFile(path, bytes)) return false;
+    // The bytes as read are let go as soon as the normalised text stands
+    // (at once when it is the same text), so the editor's copy is the only
+    // other one.
+    bytes = UnitText::NormalizeLineBreaks(bytes);
     const bool oldModified = Modified;
-    if (!ReplaceAllText(UnitText::NormalizeLineBreaks(bytes))) {
+    if (!ReplaceAllText(bytes)) {
         Modified = oldModified;
         return false;
     }
@@ -505,18 +519,30 @@ void TUnit::ReplaceRange(qsizetype start, qsizetype length, const QByteArray& by
 void TUnit::ReplaceOccurrences(const QList<qsizetype>& offsets, qsizetype length,
                                const QByteArray& bytes) {
     if (offsets.isEmpty()) return;
+    // The new text is built here and goes into the editor as one replacement
+    // of the whole text: the editor moves its text once instead of once per
+    // occurrence, and drops and rebuilds its line index in one go, which it
+    // does only when the whole text is replaced.
+    QByteArray text;
+    const qsizetype oldLength = TextLength();
+    {
+        const QByteArrayView old = TextView();
+        text.reserve(oldLength + offsets.size() * qMax<qsizetype>(bytes.size() - length, 0));
+        qsizetype copied = 0;
+        for (const qsizetype offset : offsets) {
+            text.append(old.data() + copied, offset - copied);
+            text.append(bytes);
+            copied = offset + length;
+        }
+        text.append(old.data() + copied, oldLength - copied);
+    }
     {
         UndoStep step(*this);
-        // Reports of each single edit are paused: a bulk replace is one change.
+        // The replacement is reported once, by UnitChange below.
         const long mask = SendScintilla(SCI_GETMODEVENTMASK);
         SendScintilla(SCI_SETMODEVENTMASK, 0L);
-        // From the last occurrence back, so the earlier offsets stay valid.
-        for (qsizetype i = offsets.size() - 1; i >= 0; --i) {
-            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(offsets[i]),
-                          static_cast<long>(offsets[i] + length));
-            SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
-                          bytes.constData());
-        }
+        SendScintilla(SCI_SETTARGETRANGE, 0UL, static_cast<long>(oldLength));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.constData());
         SendScintilla(SCI_SETMODEVENTMASK, mask);
     }
     const qsizetype shift = (offsets.size() - 1) * (bytes.size() - length);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QButtonGroup>
-#include <QGridLayout>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
@@ -32,25 +34,26 @@ UnitManager::UnitManager(QWidget* workArea, QWidget* unitsPage, QLabel* statusPa
       unitsPage_(unitsPage),
       statusPanel_(statusPanel),
       dialogs_(dialogs),
-      buttonGroup_(new QButtonGroup(this)),
-      findDialog_(new FindDialog(dialogParent)),
-      replaceDialog_(new ReplaceDialog(dialogParent)) {
+      dialogParent_(dialogParent),
+      buttonGroup_(new QButtonGroup(this)) {
     buttonGroup_->setExclusive(true);
     connect(buttonGroup_, &QButtonGroup::buttonClicked, this, &UnitManager::UnitButtonClick);
-    connect(findDialog_.data(), &FindDialog::Find, this, &UnitManager::FindDialogFind);
-    connect(replaceDialog_.data(), &ReplaceDialog::Find, this, &UnitManager::ReplaceDialogFind);
-    connect(replaceDialog_.data(), &ReplaceDialog::Replace, this,
-            &UnitManager::ReplaceDialogReplace);
-    // F3 inside either dialog searches again, as it does from the editor.
-    for (QDialog* dialog :
-         {static_cast<QDialog*>(findDialog_), static_cast<QDialog*>(replaceDialog_)}) {
-        auto* again = new QShortcut(QKeySequence(Qt::Key_F3), dialog);
-        connect(again, &QShortcut::activated, this, [this, dialog] {
-            lastSearch_ = dialog;
-            FindNextAgain();
-        });
-    }
+    workArea_->installEventFilter(this);
     LayOutButtons();
+}
+
+QRect UnitManager::EditorArea() const {
+    QRect area = workArea_->contentsRect();
+    if (const QLayout* layout = workArea_->layout())
+        area = area.marginsRemoved(layout->contentsMargins());
+    return area;
+}
+
+bool UnitManager::eventFilter(QObject* watched, QEvent* event) {
+    // The editor on show fills the work area whatever its size.
+    if (watched == workArea_ && event->type() == QEvent::Resize && shownUnit_)
+        shownUnit_->setGeometry(EditorArea());
+    return QObject::eventFilter(watched, event);
 }
 
 UnitManager::~UnitManager() {
@@ -64,26 +67,65 @@ TUnit* UnitManager::Current() const {
     return currentUnit_ >= 0 && currentUnit_ < Count() ? units_[currentUnit_] : nullptr;
 }
 
-FindDialog* UnitManager::Find() const { return findDialog_; }
+// The dialogs are built the first time they are needed, not at start-up.
+void UnitManager::AddSearchAgainKey(QDialog* dialog) {
+    // F3 inside either dialog searches again, as it does from the editor.
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F3), dialog);
+    connect(again, &QShortcut::activated, this, [this, dialog] {
+        lastSearch_ = dialog;
+        FindNextAgain();
+    });
+}
 
-ReplaceDialog* UnitManager::Replace() const { return replaceDialog_; }
+FindDialog* UnitManager::Find() {
+    if (!findDialog_) {
+        findDialog_ = new FindDialog(dialogParent_);
+        connect(findDialog_.data(), &FindDialog::Find, this, &UnitManager::FindDialogFind);
+        AddSearchAgainKey(findDialog_);
+    }
+    return findDialog_;
+}
+
+ReplaceDialog* UnitManager::Replace() {
+    if (!replaceDialog_) {
+        replaceDialog_ = new ReplaceDialog(dialogParent_);
+        connect(replaceDialog_.data(), &ReplaceDialog::Find, this, &UnitManager::ReplaceDialogFind);
+        connect(replaceDialog_.data(), &ReplaceDialog::Replace, this,
+                &UnitManager::ReplaceDialogReplace);
+        AddSearchAgainKey(replaceDialog_);
+    }
+    return replaceDialog_;
+}
 
 QAbstractButton* UnitManager::ButtonAt(int i) const { return buttons_.at(i); }
 
 void UnitManager::NewUnit() {
-    QStringList names;
-    for (const TUnit* unit : units_) names << unit->FileName;
-    auto* unit = new TUnit(workArea_);
-    unit->FileName = UnitText::UnitFileName(UnitText::NextUnitNumber(names));
+    UnitText::UnitNumbers numbers(units_.size());
+    for (const TUnit* unit : units_) numbers.Take(unit->FileName);
+    auto* unit = CreateUnit();
+    unit->FileName = UnitText::UnitFileName(numbers.Smallest());
     unit->HasFile = false;
     unit->Modified = false;
     AddUnit(unit, unit->FileName);
 }
 
+TUnit* UnitManager::CreateUnit() {
+    // Built without a parent, and what it and everything else posted is
+    // delivered at once: left in the queue, each post looks through all the
+    // others (a project adding thousands of units would slow with each), and
+    // the editor's first layout, done inside the work area, would look at
+    // every other editor there.
+    auto* unit = new TUnit;
+    QCoreApplication::sendPostedEvents();
+    unit->setParent(workArea_);
+    return unit;
+}
+
 void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
-    // Hidden explicitly, so the layout does not show it before SelectUnit does.
+    // Hidden explicitly until SelectUnit shows it. The editors stay out of the
+    // work area's layout, which would otherwise weigh every editor each time
+    // one is shown; the one on show is sized to the work area instead.
     unit->hide();
-    if (auto* grid = qobject_cast<QGridLayout*>(workArea_->layout())) grid->addWidget(unit, 0, 0);
     unit->StatusPanel = statusPanel_;
     units_ << unit;
 
@@ -95,21 +137,31 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     // The icon beside the caption marks a unit with unsaved changes.
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(12, 12));
-    buttonGroup_->addButton(button);
+    // An id of its own: asked to choose one, the group would look through
+    // every button it holds.
+    buttonGroup_->addButton(button, nextButtonId_++);
     buttons_ << button;
     connect(unit, &TUnit::UnitChanged, this,
             [this, unit] { UpdateModifiedMark(static_cast<int>(units_.indexOf(unit))); });
     UpdateModifiedMark(Count() - 1);
-    LayOutButtons();
+    // Only the new button needs a place: the others keep theirs.
+    PlaceButton(Count() - 1);
+    ResizeButtonsPage();
     button->show();
 
     SelectUnit(Count() - 1);
 }
 
 void UnitManager::LayOutButtons() {
-    for (int i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setGeometry(0, kButtonSpacing * i, kButtonWidth, kButtonHeight);
-    }
+    for (int i = 0; i < buttons_.size(); ++i) PlaceButton(i);
+    ResizeButtonsPage();
+}
+
+void UnitManager::PlaceButton(int i) {
+    buttons_[i]->setGeometry(0, kButtonSpacing * i, kButtonWidth, kButtonHeight);
+}
+
+void UnitManager::ResizeButtonsPage() {
     const int height = buttons_.isEmpty() ? 0 : kButtonSpacing * (Count() - 1) + kButtonHeight;
     unitsPage_->resize(kButtonWidth, height);
 }
@@ -119,14 +171,41 @@ void UnitManager::SelectUnit(int index) {
         currentUnit_ = -1;
         return;
     }
-    HideUnits();
-    units_[index]->show();
+    // Every other editor is hidden already, so only the one on show is
+    // hidden here: selecting costs the same however many units there are.
+    if (shownUnit_ && shownUnit_ != units_[index]) shownUnit_->hide();
+    shownUnit_ = units_[index];
+    if (showHeld_ == 0) ShowEditor();
     buttons_[index]->setChecked(true);
     currentUnit_ = index;
 }
 
+void UnitManager::ShowEditor() {
+    // On top of the other editors: painting a widget looks at each sibling
+    // above it, and there is then none.
+    shownUnit_->raise();
+    shownUnit_->setGeometry(EditorArea());
+    shownUnit_->show();
+}
+
+void UnitManager::HoldShow() {
+    // The Units page is hidden meanwhile too, so that its new buttons are
+    // shown with it in one go rather than each against all the others.
+    if (showHeld_++ == 0) {
+        pageWasHidden_ = unitsPage_->isHidden();
+        unitsPage_->hide();
+    }
+}
+
+void UnitManager::ReleaseShow() {
+    if (--showHeld_ > 0) return;
+    if (!pageWasHidden_) unitsPage_->show();
+    if (shownUnit_) ShowEditor();
+}
+
 void UnitManager::HideUnits() {
     for (TUnit* unit : units_) unit->hide();
+    shownUnit_ = nullptr;
 }
 
 void UnitManager::UnitButtonClick(QAbstractButton* button) {
@@ -137,7 +216,7 @@ void UnitManager::UnitButtonClick(QAbstractButton* button) {
 bool UnitManager::OpenUnit() {
     const std::optional<QString> path = dialogs_.OpenFile(AssemblyOpen());
     if (!path) return false;
-    auto* unit = new TUnit(workArea_);
+    auto* unit = CreateUnit();
     unit->hide();
     unit->FileName = *path;
     if (!unit->LoadFile(*path)) {
@@ -271,15 +350,17 @@ void UnitManager::Delete() {
 }
 
 void UnitManager::ShowFindDialog() {
-    findDialog_->show();
-    findDialog_->raise();
-    findDialog_->activateWindow();
+    FindDialog* dialog = Find();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void UnitManager::ShowReplaceDialog() {
-    replaceDialog_->show();
-    replaceDialog_->raise();
-    replaceDialog_->activateWindow();
+    ReplaceDialog* dialog = Replace();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 bool UnitManager::CanAct() const {
@@ -342,20 +423,20 @@ bool UnitManager::ReplaceInUnit(const SearchOptions& options, TUnit* unit) {
 
 void UnitManager::FindDialogFind() {
     if (!CanAct()) return;
-    lastSearch_ = findDialog_;
-    if (!SearchUnit(findDialog_->Options(), Current())) NotFound(findDialog_);
+    lastSearch_ = Find();
+    if (!SearchUnit(Find()->Options(), Current())) NotFound(Find());
 }
 
 void UnitManager::ReplaceDialogFind() {
     if (!CanAct()) return;
-    lastSearch_ = replaceDialog_;
-    if (!SearchUnit(replaceDialog_->Options(), Current())) NotFound(replaceDialog_);
+    lastSearch_ = Replace();
+    if (!SearchUnit(Replace()->Options(), Current())) NotFound(Replace());
 }
 
 void UnitManager::ReplaceDialogReplace() {
     if (!CanAct()) return;
-    lastSearch_ = replaceDialog_;
-    if (!ReplaceInUnit(replaceDialog_->Options(), Current())) NotFound(replaceDialog_);
+    lastSearch_ = Replace();
+    if (!ReplaceInUnit(Replace()->Options(), Current())) NotFound(Replace());
 }
 
 void UnitManager::FindNextAgain() {

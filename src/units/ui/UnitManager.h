@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include "units/Search.h"
 
@@ -25,7 +26,7 @@ class TUnit;
 class UnitManager : public QObject {
     Q_OBJECT
 public:
-    // `workArea` has a QGridLayout whose cell (0, 0) the shown editor fills;
+    // The shown editor fills `workArea`;
     // the selector buttons are children of `unitsPage`, which grows to hold
     // them; `statusPanel` shows the caret position; the Find and Replace
     // dialogs are parented to `dialogParent` (the main window). The units
@@ -48,6 +49,11 @@ public:
     void SelectUnit(int index);
     // Hides every editor; CurrentUnit is unchanged.
     void HideUnits();
+    // Between these two, a selected unit's editor is shown only at the end:
+    // showing a widget costs a look at each of its siblings, which a project
+    // of thousands of units must not pay once per unit it adds.
+    void HoldShow();
+    void ReleaseShow();
     void UnitButtonClick(QAbstractButton* button);
 
     // The unit commands; each does nothing (false) without a current unit.
@@ -74,8 +80,8 @@ public:
     void ShowFindDialog();
     void ShowReplaceDialog();
     void GotoLine();
-    FindDialog* Find() const;
-    ReplaceDialog* Replace() const;
+    FindDialog* Find();
+    ReplaceDialog* Replace();
 
     // Selects the next occurrence in `unit` and gives it the focus; true when found.
     bool SearchUnit(const SearchOptions& options, TUnit* unit);
@@ -96,18 +102,29 @@ public:
     // because the current unit is hidden then and cannot take the focus.
     std::function<bool()> canActOnUnits;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool CanAct() const;
+    // Where the editor on show goes: the work area inside its layout's margins.
+    QRect EditorArea() const;
+    void ShowEditor();
+    TUnit* CreateUnit();
     void AddUnit(TUnit* unit, const QString& caption);
     void LayOutButtons();
+    void PlaceButton(int i);
+    void ResizeButtonsPage();
     void ShowSaveError();
     // Reports a miss and gives the focus back to the dialog's search text.
     void NotFound(QDialog* dialog);
+    void AddSearchAgainKey(QDialog* dialog);
 
     QWidget* workArea_;
     QWidget* unitsPage_;
     QLabel* statusPanel_;
     Dialogs& dialogs_;
+    QPointer<QWidget> dialogParent_;
     QButtonGroup* buttonGroup_;
     // Guarded: the dialogs die with their parent window, which may go first.
     QPointer<FindDialog> findDialog_;
@@ -117,4 +134,9 @@ private:
     QList<TUnit*> units_;
     QList<QAbstractButton*> buttons_;
     int currentUnit_ = -1;
+    // The one editor that may be visible; guarded, as removing a unit deletes it.
+    QPointer<TUnit> shownUnit_;
+    int showHeld_ = 0;
+    bool pageWasHidden_ = false;
+    int nextButtonId_ = 0;
 };

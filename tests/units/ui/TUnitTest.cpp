@@ -453,3 +453,43 @@ TEST_F(TUnitTest, TypingAWindows1252Letter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replace All hands the editor the whole new text at once: the text, the
+// caret, the line index and the undo history must be as if each occurrence
+// had been replaced in turn.
+TEST_F(TUnitTest, ReplaceOccurrencesIsOneStepOverTheWholeText) {
+    const struct {
+        const char* before;
+        QList<qsizetype> offsets;
+        qsizetype length;
+        const char* with;
+        const char* after;
+    } cases[] = {
+        {"ax\r\nbx ax\r\nax", {0, 7, 11}, 2, "eax\r\n", "eax\r\n\r\nbx eax\r\n\r\neax\r\n"},
+        {"a\r\nb\r\na", {0, 6}, 1, "", "\r\nb\r\n"},
+        {"x\r\n\r\nx", {1, 3}, 2, "-", "x--x"},
+        {"only", {0}, 4, "all", "all"},
+    };
+    for (const auto& c : cases) {
+        TUnit* unit = UnitWith(c.before);
+        unit->Modified = false;
+        const QByteArray with(c.with);
+        unit->ReplaceOccurrences(c.offsets, c.length, with);
+        const QByteArray after(c.after);
+        EXPECT_EQ(unit->Text(), after) << c.before;
+        EXPECT_TRUE(unit->Modified);
+        // The caret stands after the last inserted text.
+        const qsizetype shift = (c.offsets.size() - 1) * (with.size() - c.length);
+        EXPECT_EQ(unit->SelStart(), c.offsets.back() + shift + with.size()) << c.before;
+        EXPECT_EQ(unit->SelLength(), 0);
+        EXPECT_EQ(unit->LineCount(), after.count("\r\n") + 1) << c.before;
+        QTest::keyClick(unit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(unit->Text(), QByteArray(c.before)) << "one undo step";
+        QTest::keyClick(unit, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(unit->Text(), after) << "redo";
+    }
+}
+
+}  // namespace

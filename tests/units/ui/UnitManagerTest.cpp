@@ -367,4 +367,41 @@ TEST_F(UnitListTest, UpdateButtonCaptionUsesTheFileNamePart) {
     EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("io.asm"));
 }
 
+// Only the editor on show is ever hidden by a selection, so every path that
+// shows or drops editors must leave exactly the current one visible, filling
+// the work area, and the buttons one below the other without gaps.
+TEST_F(UnitListTest, OneEditorOnShowThroughSelectRemoveAndHide) {
+    for (int i = 0; i < 30; ++i) units->NewUnit();
+    ExpectShown(*units, 29);
+    units->SelectUnit(3);
+    ExpectShown(*units, 3);
+    units->UnitButtonClick(units->ButtonAt(17));
+    ExpectShown(*units, 17);
+    // The unit on show goes away: none is current, none is shown.
+    units->RemoveUnitAt(17);
+    ExpectShown(*units, -1);
+    units->SelectUnit(28);
+    ExpectShown(*units, 28);
+    units->HideUnits();
+    for (int i = 0; i < units->Count(); ++i) EXPECT_FALSE(units->At(i)->isVisible()) << i;
+    units->SelectUnit(0);
+    ExpectShown(*units, 0);
+    // An index past the end leaves the editor on show as it is but current none.
+    units->SelectUnit(units->Count());
+    EXPECT_EQ(units->CurrentUnit(), -1);
+    EXPECT_TRUE(units->At(0)->isVisible());
+    units->SelectUnit(5);
+    ExpectShown(*units, 5);
+    QList<int> tops;
+    for (int i = 0; i < units->Count(); ++i) tops << 24 * i;
+    EXPECT_EQ(Tops(*units), tops);
+    EXPECT_EQ(Captions(*units).last(), QStringLiteral("Unit30.asm"));
+
+    // The shown editor follows the work area's size.
+    window.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(units->Current()->geometry(),
+              workArea->contentsRect().marginsRemoved(workArea->layout()->contentsMargins()));
+}
+
 }  // namespace
