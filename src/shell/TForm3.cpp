@@ -158,6 +158,11 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
     }
     connect(toolMode_, &QComboBox::currentIndexChanged, this, &TForm3::UpdateToolsFound);
     UpdateToolsFound();
+    // All eight tools on show at once, without a scroll bar.
+    toolsFound_->setMinimumHeight(toolsFound_->header()->sizeHint().height() +
+                                  toolsFound_->topLevelItemCount() *
+                                      toolsFound_->sizeHintForRow(0) +
+                                  2 * toolsFound_->frameWidth());
 }
 
 ToolHostSettings TForm3::HostSettings() const {

@@ -17,6 +17,7 @@
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm1.h"
+#include "shell/TForm3.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 #include "wizards/ui/WizardEditor.h"
@@ -167,5 +168,11 @@ int main(int argc, char** argv) {
         shot.save(out + QStringLiteral("/menu-%1.png").arg(++n));
         menu->hide();
     }
+
+    // The Settings dialog with the tools it found, and the Base Converter.
+    TForm3& settings = form.Settings();
+    settings.show();
+    Save(settings, out, "settings");
+    settings.hide();
     return 0;
 }
