@@ -20,6 +20,9 @@ test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 120
+	@# Say why each skipped test was skipped (a tool this machine lacks, such as Wine).
+	@awk '/^\[ RUN +\]/ { name = $$NF } / Skipped$$/ { getline; print "skipped " name ": " $$0 }' \
+	  build/test/Testing/Temporary/LastTest.log
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
