@@ -361,7 +361,11 @@ void UnitManager::UpdateModifiedMark(int index) {
     if (button->property("modified").toBool() == modified && !button->property("modified").isNull())
         return;
     button->setProperty("modified", modified);
-    button->setIcon(modified ? QIcon(QStringLiteral(":/icons/unit-modified.svg")) : QIcon());
+    // One icon for every button: reading the picture anew for each would cost
+    // a project load thousands of reads.
+    if (modified && modifiedIcon_.isNull())
+        modifiedIcon_ = QIcon(QStringLiteral(":/icons/unit-modified.svg"));
+    button->setIcon(modified ? modifiedIcon_ : QIcon());
     button->setToolTip(modified ? QStringLiteral("Modified since it was last saved") : QString());
 }
 

@@ -5,6 +5,7 @@
 // clipboard, Find, Replace and Goto Line).
 #include <functional>
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -147,4 +148,5 @@ private:
     int showHeld_ = 0;
     bool pageWasHidden_ = false;
     int nextButtonId_ = 0;
+    QIcon modifiedIcon_;  // built when first needed
 };
