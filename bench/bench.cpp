@@ -222,20 +222,26 @@ void HighlightRow() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.asm"));
     WriteFile(path, BigSource());
+    bool styled = true;
     auto loadAndPaint = [&](bool highlighted) {
         TUnit unit;
         if (!highlighted) unit.setLexer(nullptr);
         unit.resize(739, 555);
         WaitExposed(unit);
-        return Seconds([&] {
+        const double s = Seconds([&] {
             unit.LoadFile(path);
             unit.repaint();
         });
+        // The first line's instruction must have been given a style of its own.
+        if (highlighted)
+            styled = styled && unit.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 8UL) != 0;
+        return s;
     };
     const Pair p = TakeTurns(
         7, [&] { return loadAndPaint(true); }, [&] { return loadAndPaint(false); });
-    PrintRow("Load and first paint, highlighted (vs not)", p.measure, p.anchor, Goal::RatioAtMost,
-             1.2);
+    PrintRow(styled ? "Load and first paint, highlighted (vs not)"
+                    : "Load and first paint: NOT HIGHLIGHTED",
+             p.measure, p.anchor, Goal::RatioAtMost, 1.2);
 }
 
 // -------------------------------------------------------------- Find Next
