@@ -104,7 +104,7 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
     }
 
     Batch* const batch = madeKnown ? openBatch : nullptr;
-    if (batch != nullptr) batch->Watch(made.st_dev, DirectoryOf(target));
+    if (batch != nullptr) batch->Watch(made.st_dev, fd);
     // In a batch, the data reaches the disk for all files at once in Commit.
     const bool written = WriteAll(fd, bytes) && (batch != nullptr || ::fsync(fd) == 0);
     const int writeError = errno;
@@ -134,10 +134,7 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
     return true;
 }
 
-Batch::Batch() {
-    Q_ASSERT(openBatch == nullptr);
-    openBatch = this;
-}
+Batch::Batch() : previous_(openBatch) { openBatch = this; }
 
 Batch::~Batch() {
     if (open_) Discard(0);
@@ -146,15 +143,16 @@ Batch::~Batch() {
 
 void Batch::Close() {
     open_ = false;
-    if (openBatch == this) openBatch = nullptr;
+    if (openBatch == this) openBatch = previous_;
     for (const auto& device : devices_) ::close(device.second);
     devices_.clear();
 }
 
-void Batch::Watch(dev_t device, const QByteArray& folder) {
+void Batch::Watch(dev_t device, int file) {
     if (devices_.count(device) != 0) return;
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    devices_[device] = fd;
+    // Any open file of the file system serves, and a copy of this one needs
+    // no right to read its folder.
+    devices_[device] = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
 }
 
 void Batch::Add(File file) { files_.push_back(std::move(file)); }
@@ -166,7 +164,7 @@ void Batch::Discard(qsizetype from) {
 
 bool Batch::Commit(QString* reason) {
     open_ = false;
-    if (openBatch == this) openBatch = nullptr;
+    if (openBatch == this) openBatch = previous_;
     committed_ = 0;
     // Every temporary file's data is on the disk before any of them takes
     // its name: a crash never leaves a renamed file without its text.

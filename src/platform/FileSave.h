@@ -47,8 +47,8 @@ public:
         QByteArray bytes;
         bool exists;
     };
-    // Called before the first byte of a file on `device` is written.
-    void Watch(dev_t device, const QByteArray& folder);
+    // Called with each new temporary file before its first byte is written.
+    void Watch(dev_t device, int file);
     void Add(File file);
 
 private:
@@ -56,11 +56,13 @@ private:
     void Close();
 
     std::vector<File> files_;
-    // One open folder per file system, opened before its first file was
+    // One open file per file system, opened before its first file was
     // written, so that syncing it reports any failure to write those files.
     std::map<dev_t, int> devices_;
     qsizetype committed_ = 0;
     bool open_ = true;
+    // A batch opened while another was open takes the writes until it ends.
+    Batch* previous_;
 };
 
 }  // namespace FileSave

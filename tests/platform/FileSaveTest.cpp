@@ -242,4 +242,34 @@ TEST(FileSaveBatch, AFailureAtCommitStopsAtThatFile) {
     EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("a.asm"), QStringLiteral("c.asm")}));
 }
 
+// A folder the user may write but not read still takes a batch of new files.
+TEST(FileSaveBatch, AFolderThatCannotBeListedStillTakesItsFiles) {
+    TempDir dir;
+    const QString folder = dir.MakeDir(QStringLiteral("drop"));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::geteuid() == 0) {
+        // The temporary directory above must let the ordinary user pass.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(folderName.constData(), 0333), 0);
+    bool written = false;
+    bool committed = false;
+    bool folderOpens = false;
+    {
+        OrdinaryUser user(kNobody);
+        const int probe = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+        folderOpens = probe >= 0;
+        if (probe >= 0) ::close(probe);
+        FileSave::Batch batch;
+        written = FileSave::Write(folder + QStringLiteral("/a.asm"), "new a");
+        committed = batch.Commit();
+    }
+    ::chmod(folderName.constData(), 0755);
+    ASSERT_FALSE(folderOpens) << "the folder must refuse to be read for this test";
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(TempDir::Read(folder + QStringLiteral("/a.asm")), QByteArray("new a"));
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("a.asm")});
+}
+
 }  // namespace
