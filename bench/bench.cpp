@@ -215,6 +215,35 @@ void LoadFileRow() {
              Goal::RatioAtMost, 1.2);
 }
 
+// The same load of the 12 MB unit into a shown editor, with its TASM
+// highlighting and with no lexer, each followed by the paint of the first
+// screen: the lexer styles what is shown, so that is what it adds.
+void HighlightRow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.asm"));
+    WriteFile(path, BigSource());
+    bool styled = true;
+    auto loadAndPaint = [&](bool highlighted) {
+        TUnit unit;
+        if (!highlighted) unit.setLexer(nullptr);
+        unit.resize(739, 555);
+        WaitExposed(unit);
+        const double s = Seconds([&] {
+            unit.LoadFile(path);
+            unit.repaint();
+        });
+        // The first line's instruction must have been given a style of its own.
+        if (highlighted)
+            styled = styled && unit.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 8UL) != 0;
+        return s;
+    };
+    const Pair p = TakeTurns(
+        7, [&] { return loadAndPaint(true); }, [&] { return loadAndPaint(false); });
+    PrintRow(styled ? "Load and first paint, highlighted (vs not)"
+                    : "Load and first paint: NOT HIGHLIGHTED",
+             p.measure, p.anchor, Goal::RatioAtMost, 1.2);
+}
+
 // -------------------------------------------------------------- Find Next
 
 void FindRows() {
@@ -537,6 +566,7 @@ int main(int argc, char** argv) {
     };
     PrintHeader();
     if (wanted("load")) LoadFileRow();
+    if (wanted("highlight")) HighlightRow();
     if (wanted("find")) FindRows();
     if (wanted("replace")) ReplaceAllRow();
     if (wanted("start")) StartRow(QCoreApplication::applicationFilePath());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 
 namespace FileSave {
 namespace {
+
+// The batch open on this thread, if any.
+thread_local Batch* openBatch = nullptr;
 
 bool Fail(QString* reason, int error) {
     if (reason != nullptr) *reason = QString::fromLocal8Bit(std::strerror(error));
@@ -82,9 +86,10 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
     if (fd < 0) return WriteInPlace(target, bytes, reason);
 
     bool keepsWhatItWas = true;
+    struct stat made {};
+    const bool madeKnown = ::fstat(fd, &made) == 0;
     if (exists) {
-        struct stat made {};
-        if (::fstat(fd, &made) != 0 ||
+        if (!madeKnown ||
             ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
              ::fchown(fd, old.st_uid, old.st_gid) != 0) ||
             ::fchmod(fd, old.st_mode & 07777) != 0)
@@ -98,7 +103,10 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
         return WriteInPlace(target, bytes, reason);
     }
 
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    Batch* const batch = madeKnown ? openBatch : nullptr;
+    if (batch != nullptr) batch->Watch(made.st_dev, fd);
+    // In a batch, the data reaches the disk for all files at once in Commit.
+    const bool written = WriteAll(fd, bytes) && (batch != nullptr || ::fsync(fd) == 0);
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -106,6 +114,10 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
         // either.
         ::unlink(temporary.constData());
         return Fail(reason, written ? errno : writeError);
+    }
+    if (batch != nullptr) {
+        batch->Add({temporary, target, bytes, exists});
+        return true;
     }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int renameError = errno;
@@ -119,6 +131,79 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
         ::fsync(dir);
         ::close(dir);
     }
+    return true;
+}
+
+Batch::Batch() : previous_(openBatch) { openBatch = this; }
+
+Batch::~Batch() {
+    if (open_) Discard(0);
+    Close();
+}
+
+void Batch::Close() {
+    open_ = false;
+    if (openBatch == this) openBatch = previous_;
+    for (const auto& device : devices_) ::close(device.second);
+    devices_.clear();
+}
+
+void Batch::Watch(dev_t device, int file) {
+    if (devices_.count(device) != 0) return;
+    // Any open file of the file system serves, and a copy of this one needs
+    // no right to read its folder.
+    devices_[device] = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+}
+
+void Batch::Add(File file) { files_.push_back(std::move(file)); }
+
+void Batch::Discard(qsizetype from) {
+    for (auto i = static_cast<std::size_t>(from); i < files_.size(); ++i)
+        ::unlink(files_[i].temporary.constData());
+}
+
+bool Batch::Commit(QString* reason) {
+    open_ = false;
+    if (openBatch == this) openBatch = previous_;
+    committed_ = 0;
+    // Every temporary file's data is on the disk before any of them takes
+    // its name: a crash never leaves a renamed file without its text.
+    for (const auto& device : devices_) {
+        if (device.second < 0 || ::syncfs(device.second) != 0) {
+            const int error = device.second < 0 ? EIO : errno;
+            Discard(0);
+            Close();
+            return Fail(reason, error);
+        }
+    }
+    std::vector<QByteArray> folders;
+    for (const File& file : files_) {
+        if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
+            const int renameError = errno;
+            ::unlink(file.temporary.constData());
+            QString inPlaceReason;
+            if (!file.exists || !WriteInPlace(file.target, file.bytes, &inPlaceReason)) {
+                Discard(committed_ + 1);
+                Close();
+                if (reason != nullptr) *reason = inPlaceReason;
+                return file.exists ? false : Fail(reason, renameError);
+            }
+        } else {
+            QByteArray folder = DirectoryOf(file.target);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(std::move(folder));
+        }
+        ++committed_;
+    }
+    // The new names must reach the disk too, or a crash could bring back the old files.
+    for (const QByteArray& folder : folders) {
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    Close();
     return true;
 }
 

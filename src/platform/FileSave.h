@@ -7,10 +7,62 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
+#include <map>
+#include <vector>
+
 namespace FileSave {
 
 // Writes `bytes` to `path` (through a symbolic link, to its target); false
 // when the file could not be written, with the system's reason in `reason`.
 bool Write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+
+// Many saves in one go. While a Batch is open on this thread, a replacing
+// Write only writes its temporary file; Commit then brings all their data to
+// the disk at once, renames them into place in the order they were written
+// and records the new names, so that thousands of files cost one wait for the
+// disk instead of one each. A crash before Commit leaves every old file as it
+// was. Writes in place are done at once, as without a Batch.
+class Batch {
+public:
+    Batch();
+    // Without Commit, the temporary files go and the old files stay.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // The replacements waiting for Commit.
+    qsizetype Pending() const { return static_cast<qsizetype>(files_.size()); }
+    // Puts the waiting files in place and ends the batch. On a failure the
+    // files from the first that failed on are left as they were; Committed()
+    // says how many were put in place.
+    bool Commit(QString* reason = nullptr);
+    qsizetype Committed() const { return committed_; }
+
+    // Used by Write.
+    struct File {
+        QByteArray temporary;
+        QByteArray target;
+        QByteArray bytes;
+        bool exists;
+    };
+    // Called with each new temporary file before its first byte is written.
+    void Watch(dev_t device, int file);
+    void Add(File file);
+
+private:
+    void Discard(qsizetype from);
+    void Close();
+
+    std::vector<File> files_;
+    // One open file per file system, opened before its first file was
+    // written, so that syncing it reports any failure to write those files.
+    std::map<dev_t, int> devices_;
+    qsizetype committed_ = 0;
+    bool open_ = true;
+    // A batch opened while another was open takes the writes until it ends.
+    Batch* previous_;
+};
 
 }  // namespace FileSave

@@ -170,4 +170,106 @@ TEST(FileSave, AFileThatCannotBeWrittenIsAFailureWithAReason) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("folder")});
 }
 
+// In a batch the old files stay as they were until Commit, which puts every
+// new text in place at once and leaves no temporary file.
+TEST(FileSaveBatch, FilesTakeTheirNewTextOnlyAtCommit) {
+    TempDir dir;
+    const QString a = dir.Write(QStringLiteral("a.asm"), QByteArray("old a"));
+    const QString b = dir.Write(QStringLiteral("sub/b.asm"), QByteArray("old b"));
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0640), 0);
+    const QString c = dir.File(QStringLiteral("c.asm"));
+    FileSave::Batch batch;
+    ASSERT_TRUE(FileSave::Write(a, "new a"));
+    ASSERT_TRUE(FileSave::Write(b, "new b"));
+    ASSERT_TRUE(FileSave::Write(c, "new c"));
+    EXPECT_EQ(batch.Pending(), 3);
+    EXPECT_EQ(TempDir::Read(a), QByteArray("old a"));
+    EXPECT_EQ(TempDir::Read(b), QByteArray("old b"));
+    EXPECT_FALSE(QFile::exists(c));
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(batch.Committed(), 3);
+    EXPECT_EQ(TempDir::Read(a), QByteArray("new a"));
+    EXPECT_EQ(TempDir::Read(b), QByteArray("new b"));
+    EXPECT_EQ(TempDir::Read(c), QByteArray("new c"));
+    EXPECT_EQ(StatOf(a).st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("a.asm"), QStringLiteral("c.asm"),
+                                                QStringLiteral("sub")}));
+    EXPECT_EQ(Entries(dir.File(QStringLiteral("sub"))), QStringList{QStringLiteral("b.asm")});
+    // The batch is over: a later save is done at once.
+    ASSERT_TRUE(FileSave::Write(a, "newer a"));
+    EXPECT_EQ(TempDir::Read(a), QByteArray("newer a"));
+}
+
+TEST(FileSaveBatch, WithoutCommitNothingChangesButWritesInPlace) {
+    TempDir dir;
+    const QString a = dir.Write(QStringLiteral("a.asm"), QByteArray("old a"));
+    const QString linked = dir.Write(QStringLiteral("l.asm"), QByteArray("old l"));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(),
+                     QFile::encodeName(dir.File(QStringLiteral("l2.asm"))).constData()),
+              0);
+    {
+        FileSave::Batch batch;
+        ASSERT_TRUE(FileSave::Write(a, "new a"));
+        ASSERT_TRUE(FileSave::Write(dir.File(QStringLiteral("b.asm")), "new b"));
+        // A hard-linked file is written in place, at once.
+        ASSERT_TRUE(FileSave::Write(linked, "new l"));
+        EXPECT_EQ(batch.Pending(), 2);
+        EXPECT_EQ(TempDir::Read(linked), QByteArray("new l"));
+    }
+    EXPECT_EQ(TempDir::Read(a), QByteArray("old a"));
+    EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("a.asm"), QStringLiteral("l.asm"),
+                                                QStringLiteral("l2.asm")}));
+}
+
+// A file that cannot take its place at Commit stops it there: the files
+// before it are in place, it and the later ones are as they were.
+TEST(FileSaveBatch, AFailureAtCommitStopsAtThatFile) {
+    TempDir dir;
+    const QString a = dir.Write(QStringLiteral("a.asm"), QByteArray("old a"));
+    const QString b = dir.Write(QStringLiteral("gone/b.asm"), QByteArray("old b"));
+    const QString c = dir.Write(QStringLiteral("c.asm"), QByteArray("old c"));
+    FileSave::Batch batch;
+    ASSERT_TRUE(FileSave::Write(a, "new a"));
+    ASSERT_TRUE(FileSave::Write(b, "new b"));
+    ASSERT_TRUE(FileSave::Write(c, "new c"));
+    ASSERT_TRUE(QDir(dir.File(QStringLiteral("gone"))).removeRecursively());
+    QString reason;
+    EXPECT_FALSE(batch.Commit(&reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(batch.Committed(), 1);
+    EXPECT_EQ(TempDir::Read(a), QByteArray("new a"));
+    EXPECT_EQ(TempDir::Read(c), QByteArray("old c"));
+    EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("a.asm"), QStringLiteral("c.asm")}));
+}
+
+// A folder the user may write but not read still takes a batch of new files.
+TEST(FileSaveBatch, AFolderThatCannotBeListedStillTakesItsFiles) {
+    TempDir dir;
+    const QString folder = dir.MakeDir(QStringLiteral("drop"));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (::geteuid() == 0) {
+        // The temporary directory above must let the ordinary user pass.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    }
+    ASSERT_EQ(::chmod(folderName.constData(), 0333), 0);
+    bool written = false;
+    bool committed = false;
+    bool folderOpens = false;
+    {
+        OrdinaryUser user(kNobody);
+        const int probe = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY);
+        folderOpens = probe >= 0;
+        if (probe >= 0) ::close(probe);
+        FileSave::Batch batch;
+        written = FileSave::Write(folder + QStringLiteral("/a.asm"), "new a");
+        committed = batch.Commit();
+    }
+    ::chmod(folderName.constData(), 0755);
+    ASSERT_FALSE(folderOpens) << "the folder must refuse to be read for this test";
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(TempDir::Read(folder + QStringLiteral("/a.asm")), QByteArray("new a"));
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("a.asm")});
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,7 @@ std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogState& state) {
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogState& state) {
+    if (whileNextSaveIsShown) std::exchange(whileNextSaveIsShown, nullptr)();
     shown_.push_back({Kind::SaveFile, state.fileName, QString(), MsgButtons::OkCancel, state});
     Answer a;
     if (!Take(Kind::SaveFile, state.filter, a)) return std::nullopt;

@@ -3,6 +3,7 @@
 // expects, in order; every dialog shown is recorded, and a dialog nobody
 // queued (or one of another kind than queued) fails the test.
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <QStringList>
@@ -36,6 +37,9 @@ public:
     QStringList BoxTexts() const;
     int Pending() const { return static_cast<int>(queue_.size()); }
     void Clear() { shown_.clear(); }
+    // Run once, when the next save dialog is shown: what happens on disk
+    // while the user chooses a file.
+    std::function<void()> whileNextSaveIsShown;
 
     MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons) override;
     void ShowMessage(const QString& text) override;

@@ -1,6 +1,9 @@
 #include "project/ui/ProjectManager.h"
 
+#include <vector>
+
 #include "platform/Dialogs.h"
+#include "platform/FileSave.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "project/ProjectFile.h"
@@ -106,19 +109,54 @@ bool ProjectManager::SaveProjectAs() {
 }
 
 bool ProjectManager::SaveAll() {
-    for (int i = 0; i < units_.Count(); ++i) {
+    // The units' files reach the disk together at the end, in one wait
+    // rather than one per file; until then a unit's old file is untouched.
+    struct Waiting {
+        int index;
+        qsizetype file;  // its place among the batch's files
+        QString fileName;
+        bool hasFile;
+        bool modified;
+    };
+    std::vector<Waiting> waiting;
+    FileSave::Batch batch;
+    bool failed = false;
+    bool cancelled = false;
+    for (int i = 0; i < units_.Count() && !failed && !cancelled; ++i) {
         TUnit* unit = units_.At(i);
+        const Waiting before{i, batch.Pending(), unit->FileName, unit->HasFile, unit->Modified};
         if (unit->HasFile) {
             // The build must never run on a stale file.
-            if (!unit->SaveFile()) return ReportSaveFailure();
+            failed = !unit->SaveFile();
         } else {
             const std::optional<QString> chosen =
                 dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->FileName)));
-            if (!chosen) return false;
-            if (!unit->SaveFileAs(*chosen)) return ReportSaveFailure();
+            if (!chosen) {
+                cancelled = true;
+            } else {
+                failed = !unit->SaveFileAs(*chosen);
+            }
         }
+        if (failed || cancelled) break;
+        if (batch.Pending() > before.file) waiting.push_back(before);
         units_.UpdateButtonCaption(i);
     }
+    // What was saved before a failure or a cancel stays saved, as each unit
+    // would have been on its own.
+    if (!batch.Commit()) {
+        // The units whose files were not put in place are as they were.
+        for (const Waiting& w : waiting) {
+            if (w.file < batch.Committed()) continue;
+            TUnit* unit = units_.At(w.index);
+            unit->FileName = w.fileName;
+            unit->HasFile = w.hasFile;
+            unit->Modified = w.modified;
+            units_.UpdateButtonCaption(w.index);
+        }
+        failed = true;
+    }
+    if (failed) return ReportSaveFailure();
+    if (cancelled) return false;
     return SaveProject();
 }
 
@@ -157,7 +195,8 @@ void ProjectManager::LoadProjectFile(const QString& path) {
     // The unit current at the end is shown once, not every unit as it comes.
     units_.HoldShow();
     for (qint32 n = 0; f.ok() && n < count; ++n) {
-        units_.NewUnit();
+        // Its record names it at once.
+        units_.NewUnnamedUnit();
         const int last = units_.Count() - 1;
         TUnit* unit = units_.At(last);
         if (unit->ReadProjectRecord(f, directory, system_)) {

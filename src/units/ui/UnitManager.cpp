@@ -24,6 +24,7 @@ namespace {
 constexpr int kButtonWidth = 136;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonSpacing = 24;
+constexpr int kButtonsPerBox = 100;
 }  // namespace
 
 UnitManager::UnitManager(QWidget* workArea, QWidget* unitsPage, QLabel* statusPanel,
@@ -109,6 +110,13 @@ void UnitManager::NewUnit() {
     AddUnit(unit, unit->FileName);
 }
 
+void UnitManager::NewUnnamedUnit() {
+    auto* unit = CreateUnit();
+    unit->HasFile = false;
+    unit->Modified = false;
+    AddUnit(unit, QString());
+}
+
 TUnit* UnitManager::CreateUnit() {
     // Built without a parent, and what it and everything else posted is
     // delivered at once: left in the queue, each post looks through all the
@@ -129,7 +137,7 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     unit->StatusPanel = statusPanel_;
     units_ << unit;
 
-    auto* button = new QToolButton(unitsPage_);
+    auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("UnitButton"));
     button->setText(caption);
     button->setAutoRaise(true);
@@ -154,11 +162,34 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
 
 void UnitManager::LayOutButtons() {
     for (int i = 0; i < buttons_.size(); ++i) PlaceButton(i);
+    // Boxes left empty by removed units go.
+    const qsizetype boxes = (buttons_.size() + kButtonsPerBox - 1) / kButtonsPerBox;
+    while (buttonBoxes_.size() > boxes) delete buttonBoxes_.takeLast();
     ResizeButtonsPage();
 }
 
+QWidget* UnitManager::ButtonGroupBox(int group) {
+    while (buttonBoxes_.size() <= group) {
+        auto* box = new QWidget(unitsPage_);
+        const int first = static_cast<int>(buttonBoxes_.size()) * kButtonsPerBox;
+        box->setGeometry(0, kButtonSpacing * first, kButtonWidth,
+                         kButtonSpacing * (kButtonsPerBox - 1) + kButtonHeight);
+        box->show();
+        buttonBoxes_ << box;
+    }
+    return buttonBoxes_[group];
+}
+
 void UnitManager::PlaceButton(int i) {
-    buttons_[i]->setGeometry(0, kButtonSpacing * i, kButtonWidth, kButtonHeight);
+    QAbstractButton* button = buttons_[i];
+    QWidget* box = ButtonGroupBox(i / kButtonsPerBox);
+    if (button->parentWidget() != box) {
+        // A new parent hides a widget; a button that was shown stays shown.
+        const bool shown = button->parentWidget() != nullptr && !button->isHidden();
+        button->setParent(box);
+        if (shown) button->show();
+    }
+    button->setGeometry(0, kButtonSpacing * (i % kButtonsPerBox), kButtonWidth, kButtonHeight);
 }
 
 void UnitManager::ResizeButtonsPage() {
@@ -311,6 +342,8 @@ void UnitManager::CloseAllUnits() {
     units_.clear();
     qDeleteAll(buttons_);
     buttons_.clear();
+    qDeleteAll(buttonBoxes_);
+    buttonBoxes_.clear();
     currentUnit_ = -1;
     LayOutButtons();
 }
@@ -328,7 +361,11 @@ void UnitManager::UpdateModifiedMark(int index) {
     if (button->property("modified").toBool() == modified && !button->property("modified").isNull())
         return;
     button->setProperty("modified", modified);
-    button->setIcon(modified ? QIcon(QStringLiteral(":/icons/unit-modified.svg")) : QIcon());
+    // One icon for every button: reading the picture anew for each would cost
+    // a project load thousands of reads.
+    if (modified && modifiedIcon_.isNull())
+        modifiedIcon_ = QIcon(QStringLiteral(":/icons/unit-modified.svg"));
+    button->setIcon(modified ? modifiedIcon_ : QIcon());
     button->setToolTip(modified ? QStringLiteral("Modified since it was last saved") : QString());
 }
 

@@ -5,6 +5,7 @@
 // clipboard, Find, Replace and Goto Line).
 #include <functional>
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ class UnitManager : public QObject {
     Q_OBJECT
 public:
     // The shown editor fills `workArea`;
-    // the selector buttons are children of `unitsPage`, which grows to hold
+    // the selector buttons are inside `unitsPage`, which grows to hold
     // them; `statusPanel` shows the caret position; the Find and Replace
     // dialogs are parented to `dialogParent` (the main window). The units
     // reach the system only through ReadProjectRecord, which gets it there.
@@ -44,6 +45,9 @@ public:
 
     // Adds a unit named Unit<n>.asm with the smallest free n and makes it current.
     void NewUnit();
+    // Adds a unit with no name yet and makes it current, for a caller that
+    // names it at once (a project load): no look at the other units' names.
+    void NewUnnamedUnit();
     // Shows that unit and makes it current; an index at or beyond the end only
     // sets CurrentUnit to -1. The keyboard focus does not move.
     void SelectUnit(int index);
@@ -114,6 +118,7 @@ private:
     void AddUnit(TUnit* unit, const QString& caption);
     void LayOutButtons();
     void PlaceButton(int i);
+    QWidget* ButtonGroupBox(int group);
     void ResizeButtonsPage();
     void ShowSaveError();
     // Reports a miss and gives the focus back to the dialog's search text.
@@ -133,10 +138,15 @@ private:
 
     QList<TUnit*> units_;
     QList<QAbstractButton*> buttons_;
+    // The buttons sit in boxes of a fixed number each inside the Units page:
+    // painting a widget looks at each of its siblings, which thousands of
+    // buttons side by side would make slow.
+    QList<QWidget*> buttonBoxes_;
     int currentUnit_ = -1;
     // The one editor that may be visible; guarded, as removing a unit deletes it.
     QPointer<TUnit> shownUnit_;
     int showHeld_ = 0;
     bool pageWasHidden_ = false;
     int nextButtonId_ = 0;
+    QIcon modifiedIcon_;  // built when first needed
 };

@@ -174,6 +174,37 @@ TEST_F(ProjectCommandsTest, SaveAllStopsWhenAUnitFileCannotBeWritten) {
     EXPECT_FALSE(project().ProjectNamed);
 }
 
+// The units' files are put in place together at the end: one that fails
+// there leaves it and every later unit unsaved, and no project file is written.
+TEST_F(ProjectCommandsTest, SaveAllFailingAtTheEndLeavesTheUnitsUnsaved) {
+    exe.Write(Q("Work/sub/a.asm"), "a\r\n");
+    Start();
+    OpenUnit(work + Q("sub/a.asm"));
+    QTest::keyClicks(units().At(1), QStringLiteral("b"));
+    Trigger("NewUnit1");
+    ASSERT_EQ(units().Count(), 3);
+    // While the last unit's name is chosen, the second unit's folder goes.
+    dialogs.whileNextSaveIsShown = [this] {
+        dialogs.whileNextSaveIsShown = [this] {
+            ASSERT_TRUE(QDir(work + Q("sub")).removeRecursively());
+        };
+    };
+    dialogs.Save(work + Q("first.asm")).Save(work + Q("new.asm")).Box(MsgAnswer::Ok, kCouldNotSave);
+    Trigger("SaveAll1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_FALSE(project().ProjectNamed);
+    // The unit before the failure is saved, as it would have been on its own.
+    EXPECT_TRUE(units().At(0)->HasFile);
+    EXPECT_FALSE(units().At(0)->Modified);
+    EXPECT_TRUE(units().At(1)->Modified);
+    EXPECT_TRUE(units().At(1)->HasFile);
+    EXPECT_FALSE(units().At(2)->HasFile);
+    EXPECT_EQ(units().At(2)->FileName, Q("Unit2.asm"));
+    EXPECT_EQ(ButtonCaptions(), QStringList({Q("first.asm"), Q("a.asm"), Q("Unit2.asm")}));
+    // Nothing else is left behind: no new unit file, no temporary file.
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList({Q("first.asm")}));
+}
+
 TEST_F(ProjectCommandsTest, TheCloseQueryYesSavesEverything) {
     Start();
     QTest::keyClicks(units().At(0), QStringLiteral("nop"));

@@ -49,7 +49,8 @@ TEST_F(UnitListTest, NewUnitsGetButtonsOneBelowTheOther) {
     for (int i = 0; i < 3; ++i) {
         auto* button = qobject_cast<QToolButton*>(units->ButtonAt(i));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->parentWidget(), unitsPage);
+        EXPECT_TRUE(unitsPage->isAncestorOf(button));
+        EXPECT_EQ(button->mapTo(unitsPage, QPoint(0, 0)), QPoint(0, 24 * i));
         EXPECT_EQ(button->width(), 136);
         EXPECT_EQ(button->geometry().left(), 0);
         EXPECT_TRUE(button->autoRaise()) << "flat";
@@ -64,6 +65,46 @@ TEST_F(UnitListTest, NewUnitsGetButtonsOneBelowTheOther) {
     QApplication::processEvents();
     EXPECT_EQ(units->Current()->geometry(),
               workArea->contentsRect().marginsRemoved(workArea->layout()->contentsMargins()));
+}
+
+// Where each button is on the Units page, and whether it is shown there.
+QList<QPoint> PagePlaces(const UnitManager& units, QWidget* page) {
+    QList<QPoint> places;
+    for (int i = 0; i < units.Count(); ++i) {
+        QAbstractButton* b = units.ButtonAt(i);
+        places << (b->isVisibleTo(page) ? b->mapTo(page, QPoint(0, 0)) : QPoint(-1, -1));
+    }
+    return places;
+}
+
+QList<QPoint> Column(int count) {
+    QList<QPoint> places;
+    for (int i = 0; i < count; ++i) places << QPoint(0, 24 * i);
+    return places;
+}
+
+TEST_F(UnitListTest, HundredsOfButtonsStayOneBelowTheOther) {
+    for (int i = 0; i < 230; ++i) units->NewUnit();
+    EXPECT_EQ(PagePlaces(*units, unitsPage), Column(230));
+    EXPECT_GE(unitsPage->height(), 24 * 229 + 25);
+    // Removing closes the gap across the whole column.
+    units->SelectUnit(5);
+    units->RemoveUnit();
+    units->RemoveUnitAt(150);
+    ASSERT_EQ(units->Count(), 228);
+    EXPECT_EQ(PagePlaces(*units, unitsPage), Column(228));
+    EXPECT_EQ(units->ButtonAt(199)->text(), QStringLiteral("Unit202.asm"));
+    EXPECT_EQ(units->ButtonAt(200)->text(), QStringLiteral("Unit203.asm"));
+    // A button that moved is still the one that selects its unit.
+    QTest::mouseClick(units->ButtonAt(199), Qt::LeftButton);
+    ExpectShown(*units, 199);
+    while (units->Count() > 101) units->RemoveUnitAt(units->Count() - 1);
+    EXPECT_EQ(PagePlaces(*units, unitsPage), Column(101));
+    EXPECT_EQ(unitsPage->height(), 24 * 100 + 25);
+    units->CloseAllUnits();
+    units->NewUnit();
+    EXPECT_EQ(PagePlaces(*units, unitsPage), Column(1));
+    EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("Unit1.asm"));
 }
 
 TEST_F(UnitListTest, NewUnitTakesTheSmallestFreeNumber) {
