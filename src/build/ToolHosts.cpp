@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/Paths.h"
 #include "store/ConfigData.h"
 
 namespace {
@@ -17,18 +18,19 @@ QByteArray Value(const TConfigDataList& config, const QString& key) {
     return entry != nullptr ? entry->Data : QByteArray();
 }
 
-// Values are zero-terminated texts, like TasmExecDirectory.
+// Values are zero-terminated texts, like TasmExecDirectory, and may be paths
+// stored by another system, so they are read as stored paths are.
 QString TextValue(const TConfigDataList& config, const QString& key, const QString& fallback) {
     const TConfigData* entry = config.Find(key);
     if (entry == nullptr) return fallback;
     QByteArray bytes = entry->Data;
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0) bytes.truncate(zero);
-    return QFile::decodeName(bytes);
+    return Paths::FromStoredBytes(bytes);
 }
 
 void PutText(TConfigDataList& config, const QString& key, const QString& text) {
-    const QByteArray bytes = QFile::encodeName(text);
+    const QByteArray bytes = Paths::LocalBytes(text);
     auto entry = std::make_unique<TConfigData>(static_cast<qint32>(bytes.size() + 1));
     entry->Name = key;
     std::copy(bytes.begin(), bytes.end(), entry->Data.begin());

@@ -204,6 +204,35 @@ TEST(ToolHostSettings, DamagedValuesKeepTheDefaults) {
     }
 }
 
+TEST(ToolHostSettings, ProgramPathsAreReadAsStoredPaths) {
+    // UTF-8 when the bytes are valid in it, else windows-1252, as every stored path.
+    const struct {
+        QByteArray value;
+        QString program;
+    } cases[] = {
+        {QByteArray("/opt/d\xc3\xa9j\xc3\xa0/dosbox\0", 19),
+         QStringLiteral("/opt/d\u00e9j\u00e0/dosbox")},
+        {QByteArray("/opt/d\xe9j\xe0/dosbox\0", 17), QStringLiteral("/opt/d\u00e9j\u00e0/dosbox")},
+    };
+    for (const auto& c : cases) {
+        TConfigDataList config;
+        auto entry = std::make_unique<TConfigData>(static_cast<qint32>(c.value.size()));
+        entry->Name = kDosBoxProgramKey;
+        entry->Data = c.value;
+        config.Put(std::move(entry));
+        EXPECT_EQ(ToolHostSettings::FromConfig(config).dosBoxProgram, c.program)
+            << c.value.toHex().constData();
+    }
+    // Written back as the bytes of the local (UTF-8) name.
+    TConfigDataList config;
+    ToolHostSettings s;
+    s.dosBoxProgram = QStringLiteral("/opt/d\u00e9j\u00e0/dosbox");
+    s.ToConfig(config);
+    ASSERT_NE(config.Find(kDosBoxProgramKey), nullptr);
+    EXPECT_EQ(config.Find(kDosBoxProgramKey)->Data,
+              QByteArray("/opt/d\xc3\xa9j\xc3\xa0/dosbox\0", 19));
+}
+
 // --- Wine ----------------------------------------------------------------------
 
 // Sets an environment variable for the length of a scope.
