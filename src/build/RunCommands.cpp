@@ -12,6 +12,30 @@ QString PickPiece(qint32 index, std::initializer_list<const char*> pieces) {
     return QString::fromLatin1(pieces.begin()[index]);
 }
 
+// The file names of the debuggers, by the stored index.
+QString DebuggerFileName(int index) { return PickPiece(index, {"td.exe", "tdw.exe", "td32.exe"}); }
+
+// The stored tools directory and debugger index, read alike for Debug's
+// command line and for finding the chosen debugger's file.
+struct StoredDebugKeys {
+    QString toolsDirectory;
+    // The value's first byte, read as a signed number; an empty value has no
+    // index and so names no debugger.
+    int debuggerIndex = -1;
+};
+
+std::optional<StoredDebugKeys> ReadDebugKeys(const TConfigDataList& configList) {
+    const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
+    const TConfigData* debugger = configList.Find(kSelectedDebuggerKey);
+    if (directory == nullptr || debugger == nullptr) return std::nullopt;
+    const qsizetype zero = directory->Data.indexOf('\0');
+    StoredDebugKeys keys;
+    keys.toolsDirectory =
+        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero));
+    if (!debugger->Data.isEmpty()) keys.debuggerIndex = static_cast<signed char>(debugger->Data[0]);
+    return keys;
+}
+
 }  // namespace
 
 QString BuiltProgramExtension(const TProjectOptions& o) {
@@ -42,20 +66,13 @@ ToolProcess RunProcess(const QString& projectFileName, const TProjectOptions& op
 std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
                                         const QString& shortProjectFileName,
                                         const TProjectOptions& options) {
-    const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
-    if (directory == nullptr) return std::nullopt;
-    const TConfigData* debugger = configList.Find(kSelectedDebuggerKey);
-    if (debugger == nullptr) return std::nullopt;
-
-    const qsizetype zero = directory->Data.indexOf('\0');
-    const QString toolsDir =
-        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero));
-    // The index is the value's first byte, read as a signed number; an empty
-    // value has no index and so names no debugger.
-    const int index = debugger->Data.isEmpty() ? -1 : static_cast<signed char>(debugger->Data[0]);
+    const std::optional<StoredDebugKeys> keys = ReadDebugKeys(configList);
+    if (!keys) return std::nullopt;
+    const QString& toolsDir = keys->toolsDirectory;
     // Each debugger name brings its own separator: the stored directory is a
     // full path without a trailing one.
-    const QString name = PickPiece(index, {"/td.exe", "/tdw.exe", "/td32.exe"});
+    const QString fileName = DebuggerFileName(keys->debuggerIndex);
+    const QString name = fileName.isEmpty() ? QString() : QLatin1Char('/') + fileName;
     const QString program =
         BuiltProgramBase(shortProjectFileName, options) + BuiltProgramExtension(options);
     ToolProcess debug;
@@ -78,14 +95,9 @@ std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
 }
 
 std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList) {
-    const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
-    const TConfigData* debugger = configList.Find(kSelectedDebuggerKey);
-    if (directory == nullptr || debugger == nullptr || debugger->Data.isEmpty())
-        return std::nullopt;
-    const QString name =
-        PickPiece(static_cast<signed char>(debugger->Data[0]), {"td.exe", "tdw.exe", "td32.exe"});
+    const std::optional<StoredDebugKeys> keys = ReadDebugKeys(configList);
+    if (!keys) return std::nullopt;
+    const QString name = DebuggerFileName(keys->debuggerIndex);
     if (name.isEmpty()) return std::nullopt;
-    const qsizetype zero = directory->Data.indexOf('\0');
-    return DebuggerChoice{
-        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero)), name};
+    return DebuggerChoice{keys->toolsDirectory, name};
 }
