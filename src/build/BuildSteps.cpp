@@ -4,11 +4,10 @@
 #include "platform/System.h"
 
 ToolChoice ChooseTool(const QString& toolPath, ToolMode mode) {
-    const qsizetype slash = toolPath.lastIndexOf(QLatin1Char('/'));
-    const QString name = toolPath.mid(slash + 1);
+    const QString name = Paths::LocalFileNamePart(toolPath);
     ToolChoice choice;
     if (name.isEmpty()) return choice;
-    choice.file = FindToolFile(toolPath.left(slash + 1), name);
+    choice.file = FindToolFile(Paths::LocalDirectoryPart(toolPath), name);
     if (!choice.file.isEmpty()) choice.host = DetectToolHost(choice.file, mode);
     return choice;
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "build/ToolHosts.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -162,9 +163,8 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::set<QString> used;
     for (const QString& file : sorted) {
-        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-        const QString dir = file.left(slash + 1);
-        const QString name = file.mid(slash + 1);
+        const QString dir = Paths::LocalDirectoryPart(file);
+        const QString name = Paths::LocalFileNamePart(file);
         if (!map.DriveOf(dir) && !dir.isEmpty()) {
             if (nextSpare >= spare.size()) {
                 plan.unmappable = file;

@@ -473,9 +473,8 @@ void BuildDriver::DosShell1Click() {
 
 QString BuildDriver::BuiltProgramFile() const {
     const QString base = BuiltProgramBase(project_.ProjectFileName, project_.Options());
-    const qsizetype slash = base.lastIndexOf(QLatin1Char('/'));
     // DOS writes the program in upper case, cut to 8.3 when its name is longer.
-    return FindBuiltProgram(base.left(slash + 1), base.mid(slash + 1),
+    return FindBuiltProgram(Paths::LocalDirectoryPart(base), Paths::LocalFileNamePart(base),
                             BuiltProgramExtension(project_.Options()));
 }
 
