@@ -11,6 +11,7 @@
 
 #include "build/MessageRules.h"
 #include "build/ui/BuildDriver.h"
+#include "build/ui/BuildWindowBase.h"
 #include "build/ui/MessageMarks.h"
 #include "shell/TForm3.h"
 #include "support/FakeToolchain.h"
@@ -26,7 +27,7 @@ namespace {
 
 QString Q(const char* text) { return QString::fromLatin1(text); }
 
-class BuildFeedbackTest : public WindowTest {
+class BuildFeedbackTest : public BuildWindowBase {
 protected:
     void SetUp() override {
         ASSERT_TRUE(InstallFakeTools(tools));
@@ -37,18 +38,6 @@ protected:
         EXPECT_EQ(KillChildProcesses(), 0) << "a child process was left running";
     }
 
-    TUnit* UnitWith(const QByteArray& text) {
-        if (given++ > 0) Trigger("NewUnit1");
-        TUnit* unit = form->Units().Current();
-        unit->SetText(text);
-        return unit;
-    }
-    void AnswerSaves(const QStringList& unitNames) {
-        for (const QString& name : unitNames) dialogs.Save(proj + name);
-        dialogs.Save(proj + Q("hello.vpj"));
-    }
-    QListWidget* List() const { return Find<QListWidget>("MessageList"); }
-    QString Outcome() const { return Find<QLabel>("StatusPanel1")->text(); }
     QByteArray Selected(TUnit* unit) const {
         return unit->Text().mid(unit->SelStart(), unit->SelLength());
     }
@@ -57,11 +46,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([target] { return target->hasFocus(); }, 5000));
         QTest::keyClick(target, key, modifiers);
     }
-
-    TempDir work;
-    QString tools = work.MakeDir(Q("tools/"));
-    QString proj = work.MakeDir(Q("proj/"));
-    int given = 0;
 };
 
 TEST_F(BuildFeedbackTest, MessagesGetIconsByKindAndMarkTheirLinesUntilTheNextBuild) {

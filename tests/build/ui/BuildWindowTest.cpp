@@ -15,9 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "build/ToolHosts.h"
 #include "build/ProcessGroups.h"
+#include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
+#include "build/ui/BuildWindowBase.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
@@ -61,7 +62,7 @@ public:
     QStringList pretended;
 };
 
-class BuildWindowTest : public WindowTest {
+class BuildWindowTest : public BuildWindowBase {
 protected:
     BuildWindowTest() {
         recorder = new RecordingSystem(exe.path());
@@ -79,21 +80,6 @@ protected:
         form->Settings().SetToolsDirectory(tools);
     }
 
-    // Gives the start-up unit, or a new one, this text; it has no file yet.
-    TUnit* UnitWith(const QByteArray& text) {
-        if (!unitsGiven.isEmpty()) Trigger("NewUnit1");
-        TUnit* unit = form->Units().Current();
-        unit->SetText(text);
-        unitsGiven << unit;
-        return unit;
-    }
-
-    // The answers to the save dialogs of a first build: each unit, then the project.
-    void AnswerSaves(const QStringList& unitNames, const char* project = "hello.vpj") {
-        for (const QString& name : unitNames) dialogs.Save(proj + name);
-        dialogs.Save(proj + Q(project));
-    }
-
     // Presses a key on the focused editor, the way the user gives a shortcut.
     void PressOnEditor(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         TUnit* editor = form->Units().Current();
@@ -102,12 +88,6 @@ protected:
         QTest::keyClick(editor, key, modifiers);
     }
 
-    QListWidget* List() const { return Find<QListWidget>("MessageList"); }
-    QStringList Lines() const {
-        QStringList lines;
-        for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
-        return lines;
-    }
     bool PanelShown() const {
         return List()->isVisible() && Find<QAction>("ViewMessagesItem")->isChecked();
     }
@@ -153,10 +133,6 @@ protected:
     }
 
     RecordingSystem* recorder = nullptr;
-    TempDir work;
-    QString tools = work.MakeDir(Q("tools/"));
-    QString proj = work.MakeDir(Q("proj/"));
-    QList<TUnit*> unitsGiven;
 
 private:
     QTimer poll_;

@@ -19,6 +19,7 @@
 #include "build/DosBoxRun.h"
 #include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
+#include "build/ui/BuildWindowBase.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
@@ -49,7 +50,7 @@ QByteArray Assemble(const QString& source, const QString& outDir, const QString&
     return TempDir::Read(outDir + outName);
 }
 
-class DosBoxBuildTest : public WindowTest {
+class DosBoxBuildTest : public BuildWindowBase {
 protected:
     static void SetUpTestSuite() {
         standIns_ = new TempDir;
@@ -95,23 +96,6 @@ protected:
         settings.ToConfig(form->ConfigList);
         form->Settings().SetToolsDirectory(tools);
         form->Build().progressShowDelay = 0;
-    }
-    TUnit* UnitWith(const QByteArray& text) {
-        if (given_++ > 0) Trigger("NewUnit1");
-        TUnit* unit = form->Units().Current();
-        unit->SetText(text);
-        return unit;
-    }
-    void AnswerSaves(const QStringList& unitNames) {
-        for (const QString& name : unitNames) dialogs.Save(proj + name);
-        dialogs.Save(proj + Q("hello.vpj"));
-    }
-    QListWidget* List() const { return Find<QListWidget>("MessageList"); }
-    QString Outcome() const { return Find<QLabel>("StatusPanel1")->text(); }
-    QStringList Lines() const {
-        QStringList lines;
-        for (int i = 0; i < List()->count(); ++i) lines << List()->item(i)->text();
-        return lines;
     }
     int DosBoxStarts() const {
         return static_cast<int>(TempDir::Read(work.path() + Q("dosbox-starts.log")).count("start"));
@@ -169,13 +153,9 @@ protected:
     static inline QByteArray* tasm_ = nullptr;
     static inline QByteArray* tlink_ = nullptr;
     static inline QByteArray* td_ = nullptr;
-    TempDir work;
-    QString tools = work.MakeDir(Q("tools/"));
-    QString proj = work.MakeDir(Q("proj/"));
     ToolHostSettings settings;
 
 private:
-    int given_ = 0;
     QTimer poll_;
     QTimer guard_;
 };
