@@ -58,16 +58,6 @@ private:
     BuildDriver& driver_;
 };
 
-namespace {
-
-QByteArray ReadMessageFile(const QString& path) {
-    QByteArray bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-}  // namespace
-
 RunOutcome BuildDriver::RunCaptured(const ToolProcess& tool, const QString& label) {
     ToolProgressDialog progress(label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
@@ -170,14 +160,6 @@ bool BuildDriver::CompileCurrentUnit() {
     steps.back().toolFile = assembler.file;
     steps.back().host = assembler.host;
     return RunSteps(steps, dos.get());
-}
-
-void BuildDriver::AddAssemblerMessages() {
-    BuildMessages << AssemblerMessageLines(ReadMessageFile(MessageFileName()));
-}
-
-void BuildDriver::AddLinkerMessages() {
-    BuildMessages << LinkerMessageLines(ReadMessageFile(MessageFileName()));
 }
 
 void BuildDriver::ShowBuildMessages() {

@@ -60,8 +60,6 @@ public:
     // Run and Debug then start nothing.
     bool MakeProject();
     bool CompileCurrentUnit();
-    void AddAssemblerMessages();
-    void AddLinkerMessages();
     void ShowBuildMessages();
 
     void ProgMakeClick();
