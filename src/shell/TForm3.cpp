@@ -202,9 +202,8 @@ void TForm3::UpdateToolsFound() {
                 runs += QStringLiteral(" (not installed)");
             }
         }
-        auto* item = new QTreeWidgetItem(
-            toolsFound_,
-            {tool.name, tool.file.isEmpty() ? QString() : QFileInfo(tool.file).fileName(), runs});
+        auto* item = new QTreeWidgetItem(toolsFound_,
+                                         {tool.name, Paths::LocalFileNamePart(tool.file), runs});
         item->setToolTip(1, tool.file);
     }
 }
