@@ -142,10 +142,7 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
     dir_->setText(
         QDir::toNativeSeparators(startDirectory.isEmpty() ? QDir::currentPath() : startDirectory));
     if (const TConfigData* stored = config_.Find(kTasmExecDirectoryKey)) {
-        QByteArray bytes = stored->Data;
-        const qsizetype zero = bytes.indexOf('\0');
-        if (zero >= 0) bytes.truncate(zero);
-        const QString path = Paths::FromStoredBytes(bytes);
+        const QString path = StoredPathValue(*stored);
         if (!path.isEmpty() && QFileInfo(path).isDir()) dir_->setText(path);
     }
     if (const TConfigData* stored = config_.Find(kSelectedDebuggerKey)) {
@@ -202,9 +199,8 @@ void TForm3::UpdateToolsFound() {
                 runs += QStringLiteral(" (not installed)");
             }
         }
-        auto* item = new QTreeWidgetItem(
-            toolsFound_,
-            {tool.name, tool.file.isEmpty() ? QString() : QFileInfo(tool.file).fileName(), runs});
+        auto* item = new QTreeWidgetItem(toolsFound_,
+                                         {tool.name, Paths::LocalFileNamePart(tool.file), runs});
         item->setToolTip(1, tool.file);
     }
 }

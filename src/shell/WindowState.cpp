@@ -1,7 +1,8 @@
 #include "shell/WindowState.h"
 
-#include <QFile>
 #include <QList>
+
+#include "platform/Paths.h"
 
 namespace WindowState {
 
@@ -61,7 +62,7 @@ QStringList AddRecent(const QStringList& recent, const QString& path) {
 
 QByteArray FormatRecent(const QStringList& recent) {
     QByteArray out;
-    for (const QString& path : recent) out += QFile::encodeName(path) + '\n';
+    for (const QString& path : recent) out += Paths::LocalBytes(path) + '\n';
     return out;
 }
 
@@ -69,7 +70,7 @@ QStringList ParseRecent(const QByteArray& value) {
     QStringList recent;
     for (const QByteArray& line : value.split('\n')) {
         if (!line.isEmpty() && recent.size() < kRecentProjectCount)
-            recent << QFile::decodeName(line);
+            recent << Paths::FromStoredBytes(line);
     }
     return recent;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Paths.h"
 #include "store/RecordFile.h"
 
 void TConfigDataList::Load(const QString& fileName) {
@@ -47,4 +48,9 @@ void TConfigDataList::Put(std::unique_ptr<TConfigData> entry) {
     }
     byName_.insert(entry->Name, entry.get());
     items_.push_back(std::move(entry));
+}
+
+QString StoredPathValue(const TConfigData& entry) {
+    const qsizetype zero = entry.Data.indexOf('\0');
+    return Paths::FromStoredBytes(zero < 0 ? entry.Data : entry.Data.left(zero));
 }

@@ -37,6 +37,10 @@ private:
     QHash<QString, TConfigData*> byName_;
 };
 
+// A path stored as a zero-terminated value, like the tools directory: the
+// bytes before the first zero, decoded as every stored path is.
+QString StoredPathValue(const TConfigData& entry);
+
 // The two settings, as the Settings dialog stores them.
 inline const QString kTasmExecDirectoryKey = QStringLiteral("TasmExecDirectory");
 inline const QString kSelectedDebuggerKey = QStringLiteral("SelectedDebugger");

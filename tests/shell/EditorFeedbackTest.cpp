@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "shell/TForm2.h"
+#include "support/HelpRecordingSystem.h"
 #include "support/WindowFixture.h"
 #include "units/ui/FindDialog.h"
 #include "units/ui/ReplaceDialog.h"
@@ -174,19 +175,9 @@ TEST_F(EditorFeedbackTest, F3FromTheEditorRepeatsTheLastFindNext) {
     CloseWith(MsgAnswer::No);
 }
 
-// A desktop with no browser: every "open" fails.
-class NoBrowserSystem : public PosixSystem {
-public:
-    using PosixSystem::PosixSystem;
-    bool OpenDocument(const QString& document, const QString& workingDir) override {
-        asked << workingDir + QLatin1Char('/') + document;
-        return false;
-    }
-    QStringList asked;
-};
-
 TEST_F(EditorFeedbackTest, HelpOpensInItsOwnWindowWhenNoBrowserDoes) {
-    auto* noBrowser = new NoBrowserSystem(exe.path());
+    // A desktop with no browser: every "open" fails.
+    auto* noBrowser = new HelpRecordingSystem(exe.path());
     system.reset(noBrowser);
     ASSERT_TRUE(QDir().mkpath(exe.path() + Q("Help")));
     const QString source = Q(VELMORA_SOURCE_DIR) + Q("/data/Help/");
@@ -194,7 +185,7 @@ TEST_F(EditorFeedbackTest, HelpOpensInItsOwnWindowWhenNoBrowserDoes) {
         ASSERT_TRUE(QFile::copy(source + Q(name), exe.path() + Q("Help/") + Q(name)));
     Start();
     QTest::keyClick(form.get(), Qt::Key_F1);
-    ASSERT_EQ(noBrowser->asked.size(), 1);
+    ASSERT_EQ(noBrowser->opened.size(), 1);
     auto* window = Find<QWidget>("HelpWindow");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -224,7 +215,7 @@ TEST_F(EditorFeedbackTest, HelpOpensInItsOwnWindowWhenNoBrowserDoes) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     auto* link = about.findChild<QLabel*>(Q("Label3"));
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
-    EXPECT_EQ(noBrowser->asked.size(), 3);
+    EXPECT_EQ(noBrowser->opened.size(), 3);
     EXPECT_FALSE(about.isVisible());
     EXPECT_TRUE(window->isVisible());
     CloseWith(MsgAnswer::No);

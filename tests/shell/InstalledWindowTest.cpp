@@ -6,21 +6,11 @@
 #include <QTest>
 
 #include "platform/Workspace.h"
+#include "support/HelpRecordingSystem.h"
 #include "support/WindowFixture.h"
 #include "wizards/ui/WizardEditor.h"
 
 namespace {
-
-// Records the documents the window asks the desktop to open.
-class HelpRecordingSystem : public PosixSystem {
-public:
-    using PosixSystem::PosixSystem;
-    bool OpenDocument(const QString& document, const QString& workingDir) override {
-        opened << workingDir + QLatin1Char('|') + document;
-        return false;
-    }
-    QStringList opened;
-};
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 

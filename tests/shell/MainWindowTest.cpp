@@ -10,6 +10,7 @@
 
 #include "tools/ui/TForm4.h"
 
+#include "support/HelpRecordingSystem.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -246,21 +247,8 @@ TEST_F(WindowTest, UnitCommandsAreEnabledOnlyOnTheUnitsPage) {
     CloseWith(MsgAnswer::No);
 }
 
-namespace {
-// Records the documents the window asks the desktop to open.
-class RecordingSystem : public PosixSystem {
-public:
-    using PosixSystem::PosixSystem;
-    bool OpenDocument(const QString& document, const QString& workingDir) override {
-        opened << workingDir + QLatin1Char('|') + document;
-        return false;
-    }
-    QStringList opened;
-};
-}  // namespace
-
 TEST_F(WindowTest, F1OpensTheHelpPageOnEverySidePage) {
-    auto* recorder = new RecordingSystem(exe.path());
+    auto* recorder = new HelpRecordingSystem(exe.path());
     system.reset(recorder);
     Start();
     auto* side = Find<QTabWidget>("SideControl");

@@ -217,3 +217,17 @@ TEST(ConfigData, DamagedFilesLoadTheEntriesCompleteBeforeTheDamage) {
         EXPECT_EQ(Names(store), c.loaded) << c.name;
     }
 }
+
+TEST(ConfigData, StoredPathValueEndsAtTheFirstZeroAndReadsNonUtf8AsWindows1252) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray("/opt/tasm\0", 10), L("/opt/tasm")},
+        {QByteArray("/opt/tasm\0old", 13), L("/opt/tasm")},
+        {QByteArray("/opt/tasm"), L("/opt/tasm")},
+        {QByteArray("/opt/t\xC3\xA9st\0", 11), QString::fromUtf8("/opt/t\xC3\xA9st")},
+        {QByteArray("C:\\T\xE9ST\0", 9), QString::fromUtf8("C:\\T\xC3\xA9ST")},
+        {QByteArray(), QString()},
+    };
+    for (const auto& [bytes, path] : cases)
+        EXPECT_EQ(StoredPathValue(*Entry(kTasmExecDirectoryKey, bytes)), path)
+            << bytes.toHex().toStdString();
+}

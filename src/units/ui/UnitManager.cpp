@@ -149,9 +149,11 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     // every button it holds.
     buttonGroup_->addButton(button, nextButtonId_++);
     buttons_ << button;
-    connect(unit, &TUnit::UnitChanged, this,
-            [this, unit] { UpdateModifiedMark(static_cast<int>(units_.indexOf(unit))); });
-    UpdateModifiedMark(Count() - 1);
+    // The button is at hand: looking the unit up on each change would scan the
+    // list, once for every unit a project load fills.
+    connect(unit, &TUnit::UnitChanged, button,
+            [this, unit, button] { MarkModified(button, unit->Modified); });
+    MarkModified(button, unit->Modified);
     // Only the new button needs a place: the others keep theirs.
     PlaceButton(Count() - 1);
     ResizeButtonsPage();
@@ -356,10 +358,12 @@ void UnitManager::UpdateButtonCaption(int index) {
 
 void UnitManager::UpdateModifiedMark(int index) {
     if (index < 0 || index >= Count()) return;
-    QAbstractButton* button = buttons_[index];
-    const bool modified = units_[index]->Modified;
-    if (button->property("modified").toBool() == modified && !button->property("modified").isNull())
-        return;
+    MarkModified(buttons_[index], units_[index]->Modified);
+}
+
+void UnitManager::MarkModified(QAbstractButton* button, bool modified) {
+    const QVariant shown = button->property("modified");
+    if (shown.isValid() && shown.toBool() == modified) return;
     button->setProperty("modified", modified);
     // One icon for every button: reading the picture anew for each would cost
     // a project load thousands of reads.

@@ -120,6 +120,7 @@ private:
     void PlaceButton(int i);
     QWidget* ButtonGroupBox(int group);
     void ResizeButtonsPage();
+    void MarkModified(QAbstractButton* button, bool modified);
     void ShowSaveError();
     // Reports a miss and gives the focus back to the dialog's search text.
     void NotFound(QDialog* dialog);
