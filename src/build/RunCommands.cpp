@@ -28,10 +28,8 @@ std::optional<StoredDebugKeys> ReadDebugKeys(const TConfigDataList& configList) 
     const TConfigData* directory = configList.Find(kTasmExecDirectoryKey);
     const TConfigData* debugger = configList.Find(kSelectedDebuggerKey);
     if (directory == nullptr || debugger == nullptr) return std::nullopt;
-    const qsizetype zero = directory->Data.indexOf('\0');
     StoredDebugKeys keys;
-    keys.toolsDirectory =
-        Paths::FromStoredBytes(zero < 0 ? directory->Data : directory->Data.left(zero));
+    keys.toolsDirectory = StoredPathValue(*directory);
     if (!debugger->Data.isEmpty()) keys.debuggerIndex = static_cast<signed char>(debugger->Data[0]);
     return keys;
 }

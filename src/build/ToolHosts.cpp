@@ -23,10 +23,7 @@ QByteArray Value(const TConfigDataList& config, const QString& key) {
 QString TextValue(const TConfigDataList& config, const QString& key, const QString& fallback) {
     const TConfigData* entry = config.Find(key);
     if (entry == nullptr) return fallback;
-    QByteArray bytes = entry->Data;
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0) bytes.truncate(zero);
-    return Paths::FromStoredBytes(bytes);
+    return StoredPathValue(*entry);
 }
 
 void PutText(TConfigDataList& config, const QString& key, const QString& text) {
