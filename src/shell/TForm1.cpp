@@ -476,10 +476,6 @@ void TForm1::BuildWorkArea() {
         new UnitManager(workArea_, unitButtonsPanel_, statusPanel0_, this, dialogs_, system_, this);
     project_ = new ProjectManager(*units_, dialogs_, system_, this);
     auto* grid = static_cast<QGridLayout*>(workArea_->layout());
-    optionPanels_ =
-        BuildOptionPanels(project_->Options(), project_->LibDirBox(), project_->CurProjectBox(),
-                          project_->ResourceBox(), workArea_);
-    for (QWidget* p : optionPanels_) grid->addWidget(p, 0, 0);
     BuildWizardEditor();
     grid->addWidget(wizardEdit_, 0, 0);
     auto button = [this](const char* name) {
@@ -606,8 +602,23 @@ void TForm1::ButtonWizardsClick() {
     wizardEdit_->show();
 }
 
+void TForm1::BuildOptionPanelsOnce() {
+    if (optionPanels_[0] != nullptr) return;
+    // The panels show the project's options as they stand when first opened
+    // and follow them from then on, so they need not exist before.
+    optionPanels_ =
+        BuildOptionPanels(project_->Options(), project_->LibDirBox(), project_->CurProjectBox(),
+                          project_->ResourceBox(), workArea_);
+    auto* grid = static_cast<QGridLayout*>(workArea_->layout());
+    for (QWidget* p : optionPanels_) {
+        p->hide();
+        grid->addWidget(p, 0, 0);
+    }
+}
+
 void TForm1::ShowOptionsPage(int n) {
     if (n >= 1 && n <= 5) {
+        BuildOptionPanelsOnce();
         HideOptionsPages();
         optionButtons_[static_cast<std::size_t>(n - 1)]->setChecked(true);
         optionPanels_[static_cast<std::size_t>(n - 1)]->show();
@@ -616,7 +627,9 @@ void TForm1::ShowOptionsPage(int n) {
 }
 
 void TForm1::HideOptionsPages() {
-    for (QWidget* p : optionPanels_) p->hide();
+    for (QWidget* p : optionPanels_) {
+        if (p != nullptr) p->hide();
+    }
 }
 
 void TForm1::File1Click() {

@@ -57,6 +57,8 @@ public:
     void ButtonWizardsClick();
     void ShowOptionsPage(int n);
     void HideOptionsPages();
+    // The option panels are built the first time the Options page shows one.
+    void BuildOptionPanelsOnce();
     bool IsUnitsPageActive() const;
     // Opens the window inside `available` (the screen's area for windows) at
     // the place and size it was closed with, or at its first-run place.

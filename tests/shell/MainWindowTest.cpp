@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include "project/ui/ProjectManager.h"
 #include "tools/ui/TForm4.h"
 
 #include "support/HelpRecordingSystem.h"
@@ -124,14 +127,41 @@ TEST_F(WindowTest, FirstStartShowsUntitledUnitsPageAndHidesTheRest) {
     EXPECT_EQ(side->tabText(1), QStringLiteral("Options"));
     EXPECT_EQ(side->tabText(2), QStringLiteral("Wizards"));
     EXPECT_EQ(side->currentIndex(), 0);
-    for (const char* hidden :
-         {"MessageList", "OptionsProject", "OptionsAssembler", "OptionsLinker16", "OptionsLinker32",
-          "OptionsLibrary", "WizardEdit", "EditMemo"}) {
+    for (const char* hidden : {"MessageList", "WizardEdit", "EditMemo"}) {
         EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
+    }
+    // The option panels wait until the Options page first shows.
+    for (const char* notYet : {"OptionsProject", "OptionsAssembler", "OptionsLinker16",
+                               "OptionsLinker32", "OptionsLibrary", "LibDirBox"}) {
+        EXPECT_EQ(Find<QWidget>(notYet), nullptr) << notYet;
     }
     EXPECT_FALSE(Find<QAction>("ViewMessagesItem")->isChecked());
     EXPECT_EQ(Find<QComboBox>("WizardSelect")->count(), 0);
-    EXPECT_EQ(Find<QListWidget>("LibDirBox")->count(), 0);
+    CloseWith(MsgAnswer::No);
+}
+
+// Panels built on the first visit show what the project holds by then: the
+// options set before, and the Lib files found at start-up.
+TEST_F(WindowTest, OptionPanelsBuiltLateShowTheProjectAsItStands) {
+    exe.Write(QStringLiteral("Lib/a.lib"), "");
+    Start();
+    form->Project().Options().SetText(TProjectOptions::Project_Executable,
+                                      QStringLiteral("late.exe"));
+    QTabBar* bar = Find<QTabWidget>("SideControl")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    ASSERT_NE(Find<QWidget>("OptionsProject"), nullptr);
+    EXPECT_TRUE(Find<QWidget>("OptionsProject")->isVisible());
+    for (const char* other :
+         {"OptionsAssembler", "OptionsLinker16", "OptionsLinker32", "OptionsLibrary"}) {
+        EXPECT_FALSE(Find<QWidget>(other)->isVisible()) << other;
+    }
+    EXPECT_EQ(Find<QLineEdit>("Project_Executable")->text(), QStringLiteral("late.exe"));
+    QTest::mouseClick(Find<QToolButton>("Option5"), Qt::LeftButton);
+    EXPECT_TRUE(Find<QWidget>("OptionsLibrary")->isVisible());
+    EXPECT_EQ(Find<QListWidget>("LibDirBox")->count(), 1);
+    // Back on the Units page, no panel is left on show.
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    EXPECT_FALSE(Find<QWidget>("OptionsLibrary")->isVisible());
     CloseWith(MsgAnswer::No);
 }
 

@@ -24,6 +24,16 @@ class ProjectWindowTest : public WindowTest {
 protected:
     ProjectWindowTest() : work(exe.MakeDir(QStringLiteral("Work")) + QLatin1Char('/')) {}
 
+    // The option panels are built the first time the Options page shows; these
+    // tests look at their controls from the start, so the page is visited once
+    // right after start-up, as a user would, and the Units page comes back.
+    TForm1& Start() {
+        TForm1& f = WindowTest::Start();
+        ClickSideTab(1);
+        ClickSideTab(0);
+        return f;
+    }
+
     ProjectManager& project() { return form->Project(); }
     TProjectOptions& options() { return form->Project().Options(); }
     UnitManager& units() { return form->Units(); }
