@@ -476,30 +476,30 @@ void TForm1::BuildWorkArea() {
         new UnitManager(workArea_, unitButtonsPanel_, statusPanel0_, this, dialogs_, system_, this);
     project_ = new ProjectManager(*units_, dialogs_, system_, this);
     auto* grid = static_cast<QGridLayout*>(workArea_->layout());
-    BuildWizardEditor();
+    // The wizard editor's page is empty until the Wizards page first shows it.
+    wizardEdit_ = new QWidget(workArea_);
+    wizardEdit_->setObjectName(QStringLiteral("WizardEdit"));
+    wizardEdit_->hide();
     grid->addWidget(wizardEdit_, 0, 0);
-    auto button = [this](const char* name) {
-        return wizardEdit_->findChild<QToolButton*>(QString::fromLatin1(name));
-    };
     const WizardEditorWidgets widgets{wizardButtonsPanel_,
                                       wizardEdit_,
-                                      editSnippetsBox_,
-                                      editMemo_,
+                                      nullptr,
+                                      nullptr,
                                       wizardSelect_,
                                       snippetSelect_,
                                       insertButton_,
-                                      button("AddWizardButton"),
-                                      button("DeleteWizardButton"),
-                                      button("RenameWizardButton"),
-                                      button("AddSnippetButton"),
-                                      button("DeleteSnippetButton"),
-                                      button("RenameSnippetButton")};
-    wizards_ = new WizardEditor(widgets, *units_, dialogs_, system_, this);
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+    wizards_ = new WizardEditor(
+        widgets, [this](WizardEditorWidgets& w) { BuildWizardEditor(w); }, *units_, dialogs_,
+        system_, this);
 }
 
-void TForm1::BuildWizardEditor() {
-    wizardEdit_ = new QWidget(workArea_);
-    wizardEdit_->setObjectName(QStringLiteral("WizardEdit"));
+void TForm1::BuildWizardEditor(WizardEditorWidgets& w) {
     editSnippetsBox_ = new QListWidget(wizardEdit_);
     editSnippetsBox_->setObjectName(QStringLiteral("EditSnippetsBox"));
     editSnippetsBox_->setGeometry(0, 8, 161, 300);
@@ -528,7 +528,17 @@ void TForm1::BuildWizardEditor() {
     editMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editMemo_->setGeometry(284, 8, 300, 300);
     editMemo_->hide();
-    wizardEdit_->hide();
+    auto button = [this](const char* name) {
+        return wizardEdit_->findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    w.editSnippetsBox = editSnippetsBox_;
+    w.editMemo = editMemo_;
+    w.addWizard = button("AddWizardButton");
+    w.deleteWizard = button("DeleteWizardButton");
+    w.renameWizard = button("RenameWizardButton");
+    w.addSnippet = button("AddSnippetButton");
+    w.deleteSnippet = button("DeleteSnippetButton");
+    w.renameSnippet = button("RenameSnippetButton");
 }
 
 bool TForm1::IsUnitsPageActive() const { return sideControl_->currentIndex() == kUnitsPage; }
@@ -599,7 +609,7 @@ void TForm1::ButtonWizardsClick() {
     HideOptionsPages();
     for (QToolButton* b : unitToolButtons_) b->setEnabled(false);
     insertButton_->hide();
-    wizardEdit_->show();
+    wizards_->ShowWizardEditor();
 }
 
 void TForm1::BuildOptionPanelsOnce() {

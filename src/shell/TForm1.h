@@ -19,6 +19,7 @@ class TForm4;
 class TForm5;
 class UnitManager;
 class WizardEditor;
+struct WizardEditorWidgets;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -120,7 +121,7 @@ private:
     void BuildToolbar(QWidget* panel);
     void BuildSideArea(QWidget* row);
     void BuildWorkArea();
-    void BuildWizardEditor();
+    void BuildWizardEditor(WizardEditorWidgets& w);
     void WireCommands();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = QKeySequence());

@@ -127,12 +127,13 @@ TEST_F(WindowTest, FirstStartShowsUntitledUnitsPageAndHidesTheRest) {
     EXPECT_EQ(side->tabText(1), QStringLiteral("Options"));
     EXPECT_EQ(side->tabText(2), QStringLiteral("Wizards"));
     EXPECT_EQ(side->currentIndex(), 0);
-    for (const char* hidden : {"MessageList", "WizardEdit", "EditMemo"}) {
+    for (const char* hidden : {"MessageList", "WizardEdit"}) {
         EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
     }
-    // The option panels wait until the Options page first shows.
-    for (const char* notYet : {"OptionsProject", "OptionsAssembler", "OptionsLinker16",
-                               "OptionsLinker32", "OptionsLibrary", "LibDirBox"}) {
+    // The option panels and the wizard editor wait until their page first shows.
+    for (const char* notYet :
+         {"OptionsProject", "OptionsAssembler", "OptionsLinker16", "OptionsLinker32",
+          "OptionsLibrary", "LibDirBox", "EditSnippetsBox", "EditMemo", "AddWizardButton"}) {
         EXPECT_EQ(Find<QWidget>(notYet), nullptr) << notYet;
     }
     EXPECT_FALSE(Find<QAction>("ViewMessagesItem")->isChecked());

@@ -47,10 +47,12 @@ QString MemoText(const QStringList& lines) {
 
 }  // namespace
 
-WizardEditor::WizardEditor(const WizardEditorWidgets& widgets, UnitManager& units, Dialogs& dialogs,
-                           System& system, QObject* parent)
+WizardEditor::WizardEditor(const WizardEditorWidgets& widgets,
+                           std::function<void(WizardEditorWidgets&)> buildEditor,
+                           UnitManager& units, Dialogs& dialogs, System& system, QObject* parent)
     : QObject(parent),
       w_(widgets),
+      buildEditor_(std::move(buildEditor)),
       units_(units),
       dialogs_(dialogs),
       system_(system),
@@ -61,6 +63,16 @@ WizardEditor::WizardEditor(const WizardEditorWidgets& widgets, UnitManager& unit
             if (buttons_[i] == b) SelectWizard(static_cast<int>(i));
         }
     });
+    // Only the user's picks run the handlers; refilling a list does not.
+    connect(w_.wizardSelect, &QComboBox::activated, this, &WizardEditor::WizardSelectChange);
+    connect(w_.snippetSelect, &QComboBox::activated, this, &WizardEditor::SnippetSelectChange);
+    connect(w_.insertButton, &QToolButton::clicked, this, &WizardEditor::InsertButtonClick);
+    w_.wizardEdit->installEventFilter(this);
+}
+
+void WizardEditor::BuildEditorOnce() {
+    if (EditorBuilt()) return;
+    buildEditor_(w_);
     connect(w_.addWizard, &QAbstractButton::clicked, this, &WizardEditor::AddWizardButtonClick);
     connect(w_.deleteWizard, &QAbstractButton::clicked, this,
             &WizardEditor::DeleteWizardButtonClick);
@@ -80,11 +92,18 @@ WizardEditor::WizardEditor(const WizardEditorWidgets& widgets, UnitManager& unit
             EditSnippetsBoxClick();
     });
     connect(w_.editMemo, &QPlainTextEdit::textChanged, this, &WizardEditor::EditMemoChange);
-    // Only the user's picks run the handlers; refilling a list does not.
-    connect(w_.wizardSelect, &QComboBox::activated, this, &WizardEditor::WizardSelectChange);
-    connect(w_.snippetSelect, &QComboBox::activated, this, &WizardEditor::SnippetSelectChange);
-    connect(w_.insertButton, &QToolButton::clicked, this, &WizardEditor::InsertButtonClick);
-    w_.wizardEdit->installEventFilter(this);
+    WizardEditResize();
+    // The list shows the wizard chosen before the editor existed.
+    if (const TWizard* wizard = Current()) {
+        for (int i = 0; i < wizard->SnippetCount(); ++i) {
+            AddSnippetItem(w_.editSnippetsBox, wizard->SnippetAt(i)->Name);
+        }
+    }
+}
+
+void WizardEditor::ShowWizardEditor() {
+    BuildEditorOnce();
+    w_.wizardEdit->show();
 }
 
 QString WizardEditor::WizardsDirectory() const {
@@ -128,6 +147,7 @@ void WizardEditor::LoadWizards() {
 void WizardEditor::SaveWizards() { WizardList.SaveAll(WizardsDirectory(), dialogs_); }
 
 void WizardEditor::ClearEditor() {
+    if (!EditorBuilt()) return;
     fillingMemo_ = true;
     w_.editMemo->clear();
     fillingMemo_ = false;
@@ -145,6 +165,8 @@ void WizardEditor::SelectWizard(int index) {
     CurrentWizard = index;
     ClearEditor();
     buttons_[static_cast<std::size_t>(index)]->setChecked(true);
+    // Until the editor is first shown, only the choice is kept.
+    if (!EditorBuilt()) return;
     const TWizard* wizard = WizardList.At(index);
     for (int i = 0; i < wizard->SnippetCount(); ++i) {
         AddSnippetItem(w_.editSnippetsBox, wizard->SnippetAt(i)->Name);
@@ -287,6 +309,7 @@ void WizardEditor::RenameWizardButtonClick() {
 }
 
 void WizardEditor::AddSnippetButtonClick() {
+    BuildEditorOnce();
     if (Current() == nullptr) return;
     const QString name =
         dialogs_.InputBox(QStringLiteral("New snippet"),
@@ -300,6 +323,7 @@ void WizardEditor::AddSnippetButtonClick() {
 }
 
 void WizardEditor::DeleteSnippetButtonClick() {
+    BuildEditorOnce();
     QListWidgetItem* item = w_.editSnippetsBox->currentItem();
     if (Current() == nullptr || item == nullptr || !item->isSelected()) return;
     DeleteSnippet(item->text());
@@ -313,6 +337,7 @@ void WizardEditor::DeleteSnippetButtonClick() {
 }
 
 void WizardEditor::RenameSnippetButtonClick() {
+    BuildEditorOnce();
     QListWidgetItem* item = w_.editSnippetsBox->currentItem();
     if (Current() == nullptr || item == nullptr || !item->isSelected()) return;
     const QString name =
@@ -328,6 +353,7 @@ void WizardEditor::RenameSnippetButtonClick() {
 }
 
 void WizardEditor::EditSnippetsBoxClick() {
+    BuildEditorOnce();
     QListWidgetItem* item = w_.editSnippetsBox->currentItem();
     TWizard* wizard = Current();
     if (wizard == nullptr || item == nullptr || !item->isSelected()) return;
@@ -342,6 +368,7 @@ void WizardEditor::EditSnippetsBoxClick() {
 }
 
 void WizardEditor::EditMemoChange() {
+    BuildEditorOnce();
     if (fillingMemo_) return;
     QListWidgetItem* item = w_.editSnippetsBox->currentItem();
     TWizard* wizard = Current();
@@ -371,6 +398,7 @@ void WizardEditor::InsertButtonClick() {
 }
 
 void WizardEditor::WizardEditResize() {
+    if (!EditorBuilt()) return;
     const QSize size = w_.wizardEdit->size();
     w_.editSnippetsBox->resize(w_.editSnippetsBox->width(), qMax(0, size.height() - 19));
     w_.editMemo->resize(qMax(0, size.width() - 296), qMax(0, size.height() - 19));

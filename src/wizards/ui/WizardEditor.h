@@ -2,6 +2,7 @@
 // The wizards at run time: their selector buttons on the Wizards page, the
 // wizard editor (snippet list, six command buttons, snippet text) and the two
 // toolbar lists with "Insert". The model and its files are in Wizards.h.
+#include <functional>
 #include <vector>
 
 #include <QObject>
@@ -19,6 +20,8 @@ class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
+// The editor's own widgets (snippet list, memo and six buttons inside
+// `wizardEdit`) are built the first time the editor is needed.
 struct WizardEditorWidgets {
     QWidget* buttonsPanel;  // holds the wizard selector buttons
     QWidget* wizardEdit;
@@ -38,8 +41,10 @@ struct WizardEditorWidgets {
 class WizardEditor : public QObject {
     Q_OBJECT
 public:
-    WizardEditor(const WizardEditorWidgets& widgets, UnitManager& units, Dialogs& dialogs,
-                 System& system, QObject* parent = nullptr);
+    // `buildEditor` fills in the editor's widgets inside `wizardEdit`.
+    WizardEditor(const WizardEditorWidgets& widgets,
+                 std::function<void(WizardEditorWidgets&)> buildEditor, UnitManager& units,
+                 Dialogs& dialogs, System& system, QObject* parent = nullptr);
 
     TWizardList WizardList;
     int CurrentWizard = -1;
@@ -50,7 +55,9 @@ public:
     void LoadWizards();
     void SaveWizards();
     void SelectWizard(int index);
+    void ShowWizardEditor();
     void HideWizardEditor();
+    bool EditorBuilt() const { return w_.editMemo != nullptr; }
     void NewWizard(const QString& name);
     bool RenameWizard(const QString& newName);
     void DeleteWizard();
@@ -78,6 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildEditorOnce();
     void AddButton(const QString& caption);
     void PlaceButtons();
     void ClearEditor();
@@ -85,6 +93,7 @@ private:
     TWizard* Current() const;
 
     WizardEditorWidgets w_;
+    std::function<void(WizardEditorWidgets&)> buildEditor_;
     UnitManager& units_;
     Dialogs& dialogs_;
     System& system_;

@@ -205,12 +205,15 @@ TEST_F(WizardWindowTest, StartUpLoadsTheDirectoryInOrderAndSkipsRefusedFiles) {
         EXPECT_TRUE(b->autoRaise()) << "flat";
         EXPECT_EQ(b->parentWidget(), Find<QWidget>("WizardButtonsPanel"));
     }
-    ExpectWizardShown(2, Names({"g1", "g2"}));
     EXPECT_EQ(Items(WizardSelect()), Names({"Alpha", "beta", "Gamma"}));
     EXPECT_EQ(WizardSelect()->currentIndex(), -1);
     EXPECT_EQ(SnippetSelect()->count(), 0);
     EXPECT_FALSE(InsertButton()->isEnabled());
     EXPECT_TRUE(WizardEdit()->isHidden());
+    // The editor, built when the page first shows, lists the current wizard's snippets.
+    EXPECT_EQ(SnippetsBox(), nullptr);
+    ShowPage(2);
+    ExpectWizardShown(2, Names({"g1", "g2"}));
 
     // The refused files are not overwritten at close.
     ASSERT_TRUE(CloseWith(MsgAnswer::No));
