@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -361,20 +362,67 @@ int StartProbe(const QString& kind, const QString& exe) {
     _exit(0);
 }
 
-double StartRun(const QString& program, const QString& kind, const QString& exe) {
+double StartRun(const QString& program, const QString& kind, const QString& exe,
+                const QProcessEnvironment& env) {
     QProcess probe;
+    probe.setProcessEnvironment(env);
     probe.start(program, {QStringLiteral("--start-probe"), kind, exe});
     probe.waitForFinished(60000);
     return probe.readAllStandardOutput().trimmed().toDouble();
 }
 
-void StartRow(const QString& program) {
+void StartRowOn(const QString& program, const char* name, const QProcessEnvironment& env) {
     Installation install;
     const Pair p = TakeTurns(
-        21, [&] { return StartRun(program, QStringLiteral("velmora"), install.exe); },
-        [&] { return StartRun(program, QStringLiteral("bare"), install.exe); });
-    PrintRow("Start to a mapped window (vs bare window)", p.measure, p.anchor, Goal::RatioAtMost,
-             1.1);
+        21, [&] { return StartRun(program, QStringLiteral("velmora"), install.exe, env); },
+        [&] { return StartRun(program, QStringLiteral("bare"), install.exe, env); });
+    PrintRow(name, p.measure, p.anchor, Goal::RatioAtMost, 1.1);
+}
+
+// An X server of its own, without a screen, for the start-up measure on X11:
+// what a user's desktop adds to both windows. Ends with the object.
+class XServer {
+public:
+    XServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return;
+        // -displayfd 1: the server picks a free display and writes its number.
+        server_.start(
+            xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+        if (!server_.waitForStarted(5000)) return;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(5000))
+            number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty()) return;
+        display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~XServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    QString Display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+void StartRow(const QString& program) {
+    StartRowOn(program, "Start to a mapped window (vs bare window)",
+               QProcessEnvironment::systemEnvironment());
+    XServer x;
+    if (x.Display().isEmpty()) {
+        std::printf("%-44s (Xvfb is not installed)\n", "  the same on X11");
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), x.Display());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    StartRowOn(program, "  the same on X11 (Xvfb)", env);
 }
 
 // --------------------------------------------------- Open Project, Save All
