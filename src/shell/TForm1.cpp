@@ -31,6 +31,7 @@
 #include "platform/PosixSystem.h"
 #include "platform/Workspace.h"
 #include "platform/ui/AnsiInput.h"
+#include "platform/ui/BuiltInIcon.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -66,7 +67,7 @@ QToolButton* SpeedButton(const char* name, const QString& hint, const char* icon
     b->setAutoRaise(true);
     b->setFixedSize(22, 22);
     b->setIconSize(QSize(16, 16));
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icon) + QStringLiteral(".svg")));
+    b->setIcon(BuiltInIcon(QString::fromLatin1(icon)));
     return b;
 }
 
@@ -76,7 +77,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), system_(system) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora - Untitled"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    setWindowIcon(BuiltInIcon(QStringLiteral("velmora")));
     resize(739, 555);
     move(196, 109);
 
@@ -361,7 +362,7 @@ void TForm1::BuildToolbar(QWidget* panel) {
     struct ToolButton {
         const char* name;
         const char* hint;
-        const char* icon;  // file name in the icon set, without ".svg"
+        const char* icon;  // name in the built-in icon set
         int x;
     };
     const ToolButton buttons[] = {
