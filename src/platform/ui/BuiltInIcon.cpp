@@ -53,11 +53,15 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         const QSize actual = actualSize(size, mode, state);
         if (actual.isEmpty()) return QPixmap();
-        const QString key = QStringLiteral("velmora-icon/%1/%2x%3/%4")
+        // A greyed or selected form is drawn with the palette's colours, so it is
+        // kept per palette.
+        const qint64 palette = mode == QIcon::Normal ? 0 : QGuiApplication::palette().cacheKey();
+        const QString key = QStringLiteral("velmora-icon/%1/%2x%3/%4/%5")
                                 .arg(name_)
                                 .arg(actual.width())
                                 .arg(actual.height())
-                                .arg(static_cast<int>(mode));
+                                .arg(static_cast<int>(mode))
+                                .arg(palette);
         QPixmap pm;
         if (QPixmapCache::find(key, &pm)) return pm;
         const int side = SideFor(size);

@@ -3,7 +3,9 @@
 // differs from the normal one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 
 #include "platform/ui/BuiltInIcon.h"
@@ -77,6 +79,14 @@ TEST(BuiltInIconTest, GreyedIconDiffersFromTheNormalOne) {
     // Asked for again, the same pictures.
     EXPECT_EQ(Premultiplied(icon.pixmap(16, QIcon::Disabled).toImage()), Premultiplied(disabled));
     EXPECT_EQ(Premultiplied(icon.pixmap(16).toImage()), Premultiplied(normal));
+    // The greyed form follows a new palette; the normal one stays.
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    EXPECT_NE(Premultiplied(icon.pixmap(16, QIcon::Disabled).toImage()), Premultiplied(disabled));
+    EXPECT_EQ(Premultiplied(icon.pixmap(16).toImage()), Premultiplied(normal));
+    QApplication::setPalette(original);
 }
 
 TEST(BuiltInIconTest, UnknownNameIsANullIcon) {
