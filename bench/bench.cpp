@@ -216,9 +216,9 @@ void LoadFileRow() {
              Goal::RatioAtMost, 1.2);
 }
 
-// The same load of the 12 MB unit into a shown editor, with its TASM
+// The same load of the 12 MB unit into a new, shown editor, with its TASM
 // highlighting and with no lexer, each followed by the paint of the first
-// screen: the lexer styles what is shown, so that is what it adds.
+// screen: the lexer is set up and styles what is shown, so that is what it adds.
 void HighlightRow() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.asm"));
@@ -226,7 +226,12 @@ void HighlightRow() {
     bool styled = true;
     auto loadAndPaint = [&](bool highlighted) {
         TUnit unit;
-        if (!highlighted) unit.setLexer(nullptr);
+        // A unit sets its highlighting up when its first text arrives (that
+        // set-up is part of the measure); the anchor lets it happen and drops it.
+        if (!highlighted) {
+            unit.SetText("x");
+            unit.setLexer(nullptr);
+        }
         unit.resize(739, 555);
         WaitExposed(unit);
         const double s = Seconds([&] {

@@ -31,6 +31,7 @@
 #include "platform/PosixSystem.h"
 #include "platform/Workspace.h"
 #include "platform/ui/AnsiInput.h"
+#include "platform/ui/BuiltInIcon.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/OptionPanels.h"
 #include "project/ui/ProjectManager.h"
@@ -66,7 +67,7 @@ QToolButton* SpeedButton(const char* name, const QString& hint, const char* icon
     b->setAutoRaise(true);
     b->setFixedSize(22, 22);
     b->setIconSize(QSize(16, 16));
-    b->setIcon(QIcon(QStringLiteral(":/icons/") + QLatin1String(icon) + QStringLiteral(".svg")));
+    b->setIcon(BuiltInIcon(QString::fromLatin1(icon)));
     return b;
 }
 
@@ -76,7 +77,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), system_(system) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora - Untitled"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmora.svg")));
+    setWindowIcon(BuiltInIcon(QStringLiteral("velmora")));
     resize(739, 555);
     move(196, 109);
 
@@ -112,6 +113,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* hide = popup->addAction(QStringLiteral("Hide Messages"));
     hide->setObjectName(QStringLiteral("HideMessages1"));
+    commands_.insert(hide->objectName(), hide);
     connect(messageList_, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& p) { popup->popup(messageList_->mapToGlobal(p)); });
 
@@ -202,6 +204,7 @@ void TForm1::AddExtraKeys() {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
+        commands_.insert(a->objectName(), a);
     }
     On("NextMessage", &TForm1::NextMessageClick);
     On("PreviousMessage", &TForm1::PreviousMessageClick);
@@ -215,10 +218,10 @@ void TForm1::PreviousMessageClick() { build_->GoToPreviousMessage(); }
 void TForm1::FindNextAgainClick() { units_->FindNextAgain(); }
 
 void TForm1::On(const char* name, void (TForm1::*handler)()) {
-    const QString objectName = QString::fromLatin1(name);
-    if (auto* action = findChild<QAction*>(objectName)) {
+    QObject* source = commands_.value(QString::fromLatin1(name));
+    if (auto* action = qobject_cast<QAction*>(source)) {
         connect(action, &QAction::triggered, this, handler);
-    } else if (auto* button = findChild<QToolButton*>(objectName)) {
+    } else if (auto* button = qobject_cast<QToolButton*>(source)) {
         connect(button, &QToolButton::clicked, this, handler);
     } else {
         Q_ASSERT_X(false, "TForm1::On", name);
@@ -279,6 +282,7 @@ QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption,
     // Shortcuts work wherever the focus is inside the main window.
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
+    commands_.insert(a->objectName(), a);
     return a;
 }
 
@@ -361,7 +365,7 @@ void TForm1::BuildToolbar(QWidget* panel) {
     struct ToolButton {
         const char* name;
         const char* hint;
-        const char* icon;  // file name in the icon set, without ".svg"
+        const char* icon;  // name in the built-in icon set
         int x;
     };
     const ToolButton buttons[] = {
@@ -378,6 +382,7 @@ void TForm1::BuildToolbar(QWidget* panel) {
     for (const ToolButton& s : buttons) {
         QToolButton* b = SpeedButton(s.name, QString::fromLatin1(s.hint), s.icon, panel);
         b->move(s.x, 3);
+        commands_.insert(b->objectName(), b);
     }
     unitToolButtons_ = {panel->findChild<QToolButton*>(QStringLiteral("FileNew")),
                         panel->findChild<QToolButton*>(QStringLiteral("FileRemove")),

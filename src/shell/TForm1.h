@@ -4,6 +4,7 @@
 // event to a handler named after it. Handlers are a line or two each.
 #include <array>
 
+#include <QHash>
 #include <QMainWindow>
 
 #include "shell/WindowState.h"
@@ -168,6 +169,9 @@ private:
     QMenu* project1_ = nullptr;
     QAction* viewMessagesItem_ = nullptr;
     QMenu* reopen1_ = nullptr;
+    // The menu items, toolbar buttons and extra keys by name, kept as they are
+    // made, so that wiring them needs no search of the window's objects.
+    QHash<QString, QObject*> commands_;
 
     // What Velmora.ini keeps of the window, and what it held at start.
     QStringList recentProjects_;

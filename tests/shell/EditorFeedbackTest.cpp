@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include "build/ui/MessageMarks.h"
 #include "shell/TForm2.h"
 #include "support/HelpRecordingSystem.h"
 #include "support/WindowFixture.h"
@@ -248,6 +249,25 @@ TEST_F(EditorFeedbackTest, ToolbarIconsAreDrawnAndInsertIsNeverClipped) {
     auto* insert = Find<QToolButton>("InsertButton");
     EXPECT_GE(insert->width(), insert->sizeHint().width());
     EXPECT_GE(Find<QFrame>("Bevel2")->x(), insert->geometry().right());
+    CloseWith(MsgAnswer::No);
+}
+
+// The icons are the bitmaps rendered for each screen scale; drawing the window
+// needs no SVG icon engine.
+TEST_F(EditorFeedbackTest, IconsAreBitmapsForEachScaleAndNeedNoSvgEngine) {
+    Start();
+    form->grab();
+    const QList<QSize> scales = {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
+    for (const char* name : {"ProjectOpen", "ProjectSave", "FileNew", "FileRemove", "FileOpenBut",
+                             "FileSave", "ProgMake", "ProgRun", "ProgDebug"}) {
+        EXPECT_EQ(Find<QToolButton>(name)->icon().availableSizes(), scales) << name;
+    }
+    for (MessageKind kind : {MessageKind::Error, MessageKind::Warning, MessageKind::Other})
+        EXPECT_EQ(MessageIcon(kind).availableSizes(), scales);
+    EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(64, 64)));
+    QFile maps(Q("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libqsvgicon"));
     CloseWith(MsgAnswer::No);
 }
 

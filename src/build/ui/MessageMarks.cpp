@@ -4,19 +4,20 @@
 
 #include "platform/Ansi.h"
 #include "platform/Paths.h"
+#include "platform/ui/BuiltInIcon.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
 QIcon MessageIcon(MessageKind kind) {
     switch (kind) {
         case MessageKind::Error:
-            return QIcon(QStringLiteral(":/icons/message-error.svg"));
+            return BuiltInIcon(QStringLiteral("message-error"));
         case MessageKind::Warning:
-            return QIcon(QStringLiteral(":/icons/message-warning.svg"));
+            return BuiltInIcon(QStringLiteral("message-warning"));
         case MessageKind::Other:
             break;
     }
-    return QIcon(QStringLiteral(":/icons/message-info.svg"));
+    return BuiltInIcon(QStringLiteral("message-info"));
 }
 
 void SetMessageIcons(QListWidget* list) {

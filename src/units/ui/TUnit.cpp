@@ -134,8 +134,9 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
     font.setFixedPitch(true);
     setFont(font);
     unitFont_ = font;
-    // Styling runs only for the lines on show, so a big file loads as fast as before.
-    lexer_ = new AsmLexer(this);
+    // The highlighting waits for the first text: an empty unit has nothing to
+    // colour, and setting it up (with the bold and italic fonts its styles
+    // load) is a good part of a start-up.
     ApplyPalette();
 
     setMarginType(0, NumberMargin);
@@ -164,6 +165,8 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                // Before the text goes in, so that the set-up colours an empty document.
+                if (type & SC_MOD_BEFOREINSERT) EnsureHighlighting();
                 ClearMarkOnEditedLine(position, type);
             });
     connect(this, &QsciScintilla::textChanged, this, &TUnit::UnitChange);
@@ -199,11 +202,25 @@ bool TUnit::WantsKey(const QKeyEvent* e) const {
     return false;
 }
 
+void TUnit::EnsureHighlighting() {
+    if (highlighting_) return;
+    highlighting_ = true;
+    // Styling runs only for the lines on show, so a big file loads as fast as before.
+    if (lexer_ == nullptr) lexer_ = new AsmLexer(this);
+    ApplyPalette();
+}
+
 void TUnit::ApplyPalette() {
     const QPalette p = palette();
-    lexer_->ApplyPalette(p, unitFont_);
-    // Setting the lexer again hands its styles to the editor, and resets the margins.
-    setLexer(lexer_);
+    if (highlighting_) {
+        lexer_->ApplyPalette(p, unitFont_);
+        // Setting the lexer again hands its styles to the editor, and resets the margins.
+        setLexer(lexer_);
+    } else {
+        // The plain text's colours until the lexer takes over.
+        setColor(p.color(QPalette::Text));
+        setPaper(p.color(QPalette::Base));
+    }
     setMarginsFont(unitFont_);
     setCaretForegroundColor(p.color(QPalette::Text));
     setSelectionBackgroundColor(p.color(QPalette::Highlight));
@@ -214,9 +231,7 @@ void TUnit::ApplyPalette() {
 
 void TUnit::changeEvent(QEvent* e) {
     QsciScintilla::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange && lexer_ != nullptr) {
-        ApplyPalette();
-    }
+    if (e->type() == QEvent::PaletteChange) ApplyPalette();
 }
 
 bool TUnit::event(QEvent* e) {
@@ -373,6 +388,9 @@ bool TUnit::ReplaceAllText(const QByteArray& bytes) {
     SendScintilla(SCI_SETSTATUS, 0L);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
+    // The paused reports would not set the highlighting up, so it is done here,
+    // on the emptied document.
+    if (!bytes.isEmpty()) EnsureHighlighting();
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     bool ok = SendScintilla(SCI_GETSTATUS) == 0 && TextLength() == bytes.size();
     if (!ok) {

@@ -119,12 +119,15 @@ private:
     bool ReplaceAllText(const QByteArray& bytes);
     void AutoIndentNewLine();
     void UpdateLineNumberWidth();
+    // Sets the lexer up the first time the unit is given text.
+    void EnsureHighlighting();
     void ApplyPalette();
     void ClearMarkOnEditedLine(int position, int type);
 
     bool changeHandlerOff_ = false;
     bool indentPending_ = false;
     int lineNumberDigits_ = 0;
+    bool highlighting_ = false;
     AsmLexer* lexer_ = nullptr;
     QFont unitFont_;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/ui/BuiltInIcon.h"
 #include "units/UnitDialogs.h"
 #include "units/UnitText.h"
 #include "units/ui/FindDialog.h"
@@ -368,7 +369,7 @@ void UnitManager::MarkModified(QAbstractButton* button, bool modified) {
     // One icon for every button: reading the picture anew for each would cost
     // a project load thousands of reads.
     if (modified && modifiedIcon_.isNull())
-        modifiedIcon_ = QIcon(QStringLiteral(":/icons/unit-modified.svg"));
+        modifiedIcon_ = BuiltInIcon(QStringLiteral("unit-modified"));
     button->setIcon(modified ? modifiedIcon_ : QIcon());
     button->setToolTip(modified ? QStringLiteral("Modified since it was last saved") : QString());
 }
