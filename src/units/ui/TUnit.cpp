@@ -4,6 +4,7 @@
 
 #include <Qsci/qscicommandset.h>
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -106,6 +107,27 @@ constexpr int kWarningIndicator = 9;
 const QColor kErrorColour(0xd9, 0x34, 0x2b);
 const QColor kWarningColour(0xe0, 0x9a, 0x10);
 
+// "Courier New" when it is installed, else Liberation Mono (metrically the
+// same) or DejaVu Sans Mono, looked up once among the installed families: every
+// font of the editor, the highlighting's bold and italic ones too, then names a
+// family that is there, instead of each first looking for one that is not.
+QString EditorFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : {"Courier New", "Liberation Mono", "DejaVu Sans Mono"}) {
+            const QLatin1String wanted(name);
+            // A family that more than one foundry makes is listed as "Name [Foundry]".
+            for (const QString& f : installed) {
+                if (f.compare(wanted, Qt::CaseInsensitive) == 0 ||
+                    f.startsWith(wanted + QLatin1String(" ["), Qt::CaseInsensitive))
+                    return f;
+            }
+        }
+        return QStringLiteral("monospace");
+    }();
+    return family;
+}
+
 }  // namespace
 
 TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabStops) {
@@ -127,9 +149,7 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
     setTabWidth(8);
     SendScintilla(SCI_SETMULTIPLESELECTION, 0L);
 
-    QFont font(QStringLiteral("Courier New"), 10);
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    QFont font(EditorFamily(), 10);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     setFont(font);

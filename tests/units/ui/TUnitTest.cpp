@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMimeData>
 
 #include "store/RecordFile.h"
@@ -31,6 +33,19 @@ TEST_F(TUnitTest, ConstructionDefaults) {
     EXPECT_EQ(unit.wrapMode(), QsciScintilla::WrapNone);
     EXPECT_GT(unit.marginWidth(0), 0) << "line numbers are shown";
     EXPECT_TRUE(unit.marginLineNumbers(0));
+}
+
+// The editor names a fixed-pitch family that is installed, so the font shown
+// is the one named: Courier New where it is there, else its stand-in.
+TEST_F(TUnitTest, TheFontNamesAnInstalledFixedPitchFamily) {
+    TUnit unit;
+    const QFont font = unit.font();
+    EXPECT_EQ(QFontInfo(font).family(), font.family());
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    EXPECT_EQ(font.pointSize(), 10);
+    if (QFontDatabase::families().contains(QStringLiteral("Courier New"))) {
+        EXPECT_EQ(font.family(), QStringLiteral("Courier New"));
+    }
 }
 
 TEST_F(TUnitTest, TypingGoesIntoTheText) {
