@@ -15,12 +15,21 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "platform/Dialogs.h"
@@ -90,7 +99,7 @@ Pair TakeTurns(int runs, const std::function<double()>& measure,
     return {Median(m), Median(a)};
 }
 
-enum class Goal { RatioAtMost, MeasureBelow, DifferenceBelow };
+enum class Goal { RatioAtMost, MeasureBelow, DifferenceBelow, None };
 
 void PrintHeader() {
     std::printf("%-44s %12s %12s %8s  %-22s %s\n", "measure", "figure", "anchor", "ratio", "goal",
@@ -115,9 +124,15 @@ void PrintRow(const char* name, double measure, double anchor, Goal goal, double
             met = measure - anchor < limit;
             std::snprintf(goalText, sizeof goalText, "difference < %.0f %s", limit * scale, unit);
             break;
+        case Goal::None:
+            std::snprintf(goalText, sizeof goalText, "(for reference)");
+            break;
     }
     std::printf("%-44s %9.2f %-2s %9.2f %-2s %8.2f  %-22s %s\n", name, measure * scale, unit,
-                anchor * scale, unit, ratio, goalText, met ? "met" : "MISSED");
+                anchor * scale, unit, ratio, goalText,
+                goal == Goal::None ? ""
+                : met              ? "met"
+                                   : "MISSED");
     std::fflush(stdout);
 }
 
@@ -344,8 +359,75 @@ void ReplaceAllRow() {
 
 // ---------------------------------------------------------------- Start-up
 
+// What Velmora's first window shows, made of plain Qt widgets with nothing
+// behind them: the five menus with their 28 items and shortcuts, nine toolbar
+// buttons (without icons), the two lists and "Insert", the three side tabs with
+// one unit button, the editor in a fixed-pitch font with line numbers, and the
+// two status panels. Its start beside the bare window's is what the content
+// alone costs, whatever the program does.
+std::unique_ptr<QMainWindow> PlainWidgets() {
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(739, 555);
+    QMainWindow* w = window.get();
+    const std::pair<const char*, int> menus[] = {
+        {"&File", 10}, {"&Edit", 7}, {"&Project", 5}, {"P&rogram", 4}, {"Help", 2}};
+    int key = 0;
+    for (const auto& [title, items] : menus) {
+        QMenu* menu = w->menuBar()->addMenu(QString::fromLatin1(title));
+        for (int i = 0; i < items; ++i, ++key) {
+            QAction* a = menu->addAction(QStringLiteral("Item %1").arg(key));
+            a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_A + key % 26)));
+            w->addAction(a);
+        }
+    }
+    auto* central = new QWidget(w);
+    auto* column = new QVBoxLayout(central);
+    auto* toolbar = new QWidget(central);
+    toolbar->setFixedHeight(29);
+    for (int i = 0; i < 9; ++i) {
+        auto* b = new QToolButton(toolbar);
+        b->setAutoRaise(true);
+        b->setGeometry(4 + 24 * i, 3, 22, 22);
+    }
+    for (int x : {248, 400}) (new QComboBox(toolbar))->setGeometry(x, 3, 145, 22);
+    auto* insert = new QToolButton(toolbar);
+    insert->setText(QStringLiteral("Insert"));
+    insert->setGeometry(552, 3, 41, 22);
+    column->addWidget(toolbar);
+    auto* row = new QWidget(central);
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* tabs = new QTabWidget(row);
+    tabs->setFixedWidth(144);
+    auto* units = new QWidget;
+    auto* unit = new QToolButton(units);
+    unit->setText(QStringLiteral("Unit1"));
+    unit->setGeometry(0, 0, 136, 25);
+    tabs->addTab(units, QStringLiteral("Units"));
+    tabs->addTab(new QWidget, QStringLiteral("Options"));
+    tabs->addTab(new QWidget, QStringLiteral("Wizards"));
+    rowLayout->addWidget(tabs);
+    auto* editor = new QsciScintilla(row);
+    const QFont font(QStringLiteral("Liberation Mono"), 10);
+    editor->setFont(font);
+    editor->setMarginsFont(font);
+    editor->setMarginLineNumbers(0, true);
+    editor->setMarginWidth(0, QStringLiteral("00000"));
+    rowLayout->addWidget(editor, 1);
+    column->addWidget(row, 1);
+    w->setCentralWidget(central);
+    auto* status = new QStatusBar(w);
+    for (int i = 0; i < 2; ++i) {
+        auto* panel = new QLabel(i == 0 ? QStringLiteral("1: 1") : QString(), status);
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        status->addWidget(panel, i);
+    }
+    w->setStatusBar(status);
+    return window;
+}
+
 // Run in a process of its own: builds the window ("velmora" on the installation
-// in `exe`, or "bare": a main window holding only an editor), and prints the
+// in `exe`, "widgets": the plain stand-in above, or "bare": a main window
+// holding only an editor), and prints the
 // processor time the process has used once the window system shows it.
 int StartProbe(const QString& kind, const QString& exe) {
     std::unique_ptr<QMainWindow> window;
@@ -354,6 +436,8 @@ int StartProbe(const QString& kind, const QString& exe) {
     if (kind == QStringLiteral("velmora")) {
         system = std::make_unique<PosixSystem>(exe);
         window = std::make_unique<TForm1>(dialogs, *system);
+    } else if (kind == QStringLiteral("widgets")) {
+        window = PlainWidgets();
     } else {
         window = std::make_unique<QMainWindow>();
         window->resize(739, 555);
@@ -382,6 +466,10 @@ void StartRowOn(const QString& program, const char* name, const QProcessEnvironm
         21, [&] { return StartRun(program, QStringLiteral("velmora"), install.exe, env); },
         [&] { return StartRun(program, QStringLiteral("bare"), install.exe, env); });
     PrintRow(name, p.measure, p.anchor, Goal::RatioAtMost, 1.1);
+    const Pair w = TakeTurns(
+        21, [&] { return StartRun(program, QStringLiteral("widgets"), install.exe, env); },
+        [&] { return StartRun(program, QStringLiteral("bare"), install.exe, env); });
+    PrintRow("    its widgets alone, in plain Qt", w.measure, w.anchor, Goal::None, 0);
 }
 
 // An X server of its own, without a screen, for the start-up measure on X11:
