@@ -1,13 +1,14 @@
 #include "platform/ui/BuiltInIcon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -18,6 +19,12 @@
 namespace {
 
 const QString kRoot = QStringLiteral(":/icons/");
+const QString kExtension = QStringLiteral(".argb");
+
+constexpr char kMagic[4] = {'V', 'R', 'A', 'W'};
+constexpr qint64 kHeaderSize = sizeof kMagic + 2 * sizeof(quint32);
+// Far above any icon, and small enough that no size computed from it overflows.
+constexpr quint32 kMaxSide = 4096;
 
 // QResource lists a folder's entries to its subclasses only.
 class ResourceFolder : public QResource {
@@ -64,14 +71,7 @@ public:
                                 .arg(palette);
         QPixmap pm;
         if (QPixmapCache::find(key, &pm)) return pm;
-        const int side = SideFor(size);
-        // Named as PNG, so that the reader asks no image-format plugin whether
-        // it knows the file (that would load every one of them).
-        QImageReader reader(
-            kRoot + name_ + QLatin1Char('/') + QString::number(side) + QStringLiteral(".png"),
-            "png");
-        reader.setAutoDetectImageFormat(false);
-        QImage image = reader.read();
+        QImage image = Bitmap(SideFor(size));
         if (image.isNull()) return QPixmap();
         if (image.size() != actual)
             image = image.scaled(actual, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -102,15 +102,27 @@ public:
 private:
     BuiltInIconEngine(const BuiltInIconEngine&) = default;
 
+    // The rendering of the given size, over the resource's own bytes when they
+    // are stored as they are (the build stores them so).
+    QImage Bitmap(int side) const {
+        const QResource resource(kRoot + name_ + QLatin1Char('/') + QString::number(side) +
+                                 kExtension);
+        if (resource.compressionAlgorithm() == QResource::NoCompression)
+            return RawIconImage(resource.data(), resource.size());
+        const QByteArray bytes = resource.uncompressedData();
+        // The inflated bytes go away here, so the image must hold its own.
+        return RawIconImage(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()).copy();
+    }
+
     // The rendered sizes, ascending; read from the resources when first needed.
     const std::vector<int>& Sides() {
         if (!sidesKnown_) {
             sidesKnown_ = true;
             const ResourceFolder folder(kRoot + name_);
             for (const QString& entry : folder.children()) {
-                if (!entry.endsWith(QStringLiteral(".png"))) continue;
+                if (!entry.endsWith(kExtension)) continue;
                 bool ok = false;
-                const int side = entry.chopped(4).toInt(&ok);
+                const int side = entry.chopped(kExtension.size()).toInt(&ok);
                 if (ok && side > 0) sides_.push_back(side);
             }
             std::sort(sides_.begin(), sides_.end());
@@ -134,3 +146,25 @@ private:
 }  // namespace
 
 QIcon BuiltInIcon(const QString& name) { return QIcon(new BuiltInIconEngine(name)); }
+
+QImage RawIconImage(const uchar* data, qint64 size) {
+    if (data == nullptr || size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0)
+        return QImage();
+    quint32 width = 0;
+    quint32 height = 0;
+    std::memcpy(&width, data + sizeof kMagic, sizeof width);
+    std::memcpy(&height, data + sizeof kMagic + sizeof width, sizeof height);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return QImage();
+    const qint64 row = static_cast<qint64>(width) * 4;
+    if (size - kHeaderSize != row * height) return QImage();
+    const uchar* pixels = data + kHeaderSize;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+        return QImage(pixels, w, h, row, QImage::Format_ARGB32_Premultiplied);
+    // QImage reads its pixels as 32-bit words, which must be aligned.
+    QImage copy(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull()) return QImage();
+    for (int y = 0; y < h; ++y) std::memcpy(copy.scanLine(y), pixels + y * row, row);
+    return copy;
+}
