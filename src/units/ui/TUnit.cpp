@@ -224,10 +224,41 @@ bool TUnit::WantsKey(const QKeyEvent* e) const {
 
 void TUnit::EnsureHighlighting() {
     if (highlighting_) return;
+    // The units of a project load by the thousand and most are never shown:
+    // theirs waits until they are.
+    if (!isVisible()) {
+        highlightingPending_ = true;
+        return;
+    }
+    SetUpHighlighting();
+}
+
+void TUnit::SetUpHighlighting() {
     highlighting_ = true;
+    highlightingPending_ = false;
     // Styling runs only for the lines on show, so a big file loads as fast as before.
     if (lexer_ == nullptr) lexer_ = new AsmLexer(this);
+    // Handing the lexer over would style the whole text at once; the lines are
+    // styled as they come into view instead.
+    lazyRecolor_ = true;
     ApplyPalette();
+    lazyRecolor_ = false;
+}
+
+void TUnit::recolor(int start, int end) {
+    if (!lazyRecolor_) {
+        QsciScintilla::recolor(start, end);
+        return;
+    }
+    // Everything from the start counts as not styled yet; painting asks the
+    // lexer for what it shows.
+    SendScintilla(SCI_STARTSTYLING, 0UL);
+    update();
+}
+
+void TUnit::showEvent(QShowEvent* e) {
+    if (highlightingPending_) SetUpHighlighting();
+    QsciScintilla::showEvent(e);
 }
 
 void TUnit::ApplyPalette() {

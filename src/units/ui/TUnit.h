@@ -105,6 +105,8 @@ public:
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void recolor(int start = 0, int end = -1) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -119,8 +121,10 @@ private:
     bool ReplaceAllText(const QByteArray& bytes);
     void AutoIndentNewLine();
     void UpdateLineNumberWidth();
-    // Sets the lexer up the first time the unit is given text.
+    // Sets the lexer up the first time the unit is given text; a hidden unit
+    // (one of a project being loaded) waits until it is first shown.
     void EnsureHighlighting();
+    void SetUpHighlighting();
     void ApplyPalette();
     void ClearMarkOnEditedLine(int position, int type);
 
@@ -128,6 +132,8 @@ private:
     bool indentPending_ = false;
     int lineNumberDigits_ = 0;
     bool highlighting_ = false;
+    bool highlightingPending_ = false;
+    bool lazyRecolor_ = false;
     AsmLexer* lexer_ = nullptr;
     QFont unitFont_;
 };

@@ -97,6 +97,34 @@ TEST_F(AsmLexerTest, HighlightingIsSetUpWhenTheFirstTextArrives) {
     }
 }
 
+// A unit that gets its text while hidden (the units of a project being
+// loaded) sets its highlighting up when first shown, and then styles only what
+// comes into view, not the whole text at once.
+TEST_F(AsmLexerTest, AHiddenUnitSetsItsHighlightingUpWhenFirstShown) {
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i) text += "        mov     ax, 1   ; line\r\n";
+    units->NewUnit();
+    TUnit* shown = units->Current();
+    units->NewUnit();
+    TUnit* hidden = units->Current();
+    units->SelectUnit(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(hidden->isVisible());
+    hidden->SetText(text);
+    QApplication::processEvents();
+    EXPECT_EQ(hidden->lexer(), nullptr);
+
+    units->SelectUnit(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(hidden->isVisible());
+    ASSERT_NE(hidden->lexer(), nullptr);
+    const long styledTo = hidden->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    EXPECT_LT(styledTo, text.size() / 10) << "only the lines in view are styled";
+    EXPECT_EQ(StyleAt(hidden, text.size() - 5), AsmSyntax::Comment);
+    EXPECT_EQ(StyleAt(hidden, 8), AsmSyntax::Instruction);
+    EXPECT_EQ(shown->lexer(), nullptr) << "the empty unit still has nothing to colour";
+}
+
 // The plain colours follow the palette from the start; a palette change before
 // any text leaves the highlighting to take the palette in force when text arrives.
 TEST_F(AsmLexerTest, PaletteBeforeTextGivesTheDarkSetOnceTextArrives) {
