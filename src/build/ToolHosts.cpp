@@ -26,19 +26,8 @@ QString TextValue(const TConfigDataList& config, const QString& key, const QStri
     return StoredPathValue(*entry);
 }
 
-void PutText(TConfigDataList& config, const QString& key, const QString& text) {
-    const QByteArray bytes = Paths::LocalBytes(text);
-    auto entry = std::make_unique<TConfigData>(static_cast<qint32>(bytes.size() + 1));
-    entry->Name = key;
-    std::copy(bytes.begin(), bytes.end(), entry->Data.begin());
-    config.Put(std::move(entry));
-}
-
 void PutByte(TConfigDataList& config, const QString& key, quint8 value) {
-    auto entry = std::make_unique<TConfigData>(1);
-    entry->Name = key;
-    entry->Data[0] = static_cast<char>(value);
-    config.Put(std::move(entry));
+    config.PutValue(key, QByteArray(1, static_cast<char>(value)));
 }
 
 }  // namespace
@@ -73,15 +62,15 @@ void ToolHostSettings::ToConfig(TConfigDataList& config) const {
     if (wanted(kToolModeKey, mode == defaults.mode))
         PutByte(config, kToolModeKey, mode == ToolMode::Native ? 1 : 0);
     if (wanted(kDosBoxProgramKey, dosBoxProgram == defaults.dosBoxProgram))
-        PutText(config, kDosBoxProgramKey, dosBoxProgram);
+        PutStoredText(config, kDosBoxProgramKey, dosBoxProgram);
     if (wanted(kWineProgramKey, wineProgram == defaults.wineProgram))
-        PutText(config, kWineProgramKey, wineProgram);
+        PutStoredText(config, kWineProgramKey, wineProgram);
     if (wanted(kToolTimeoutKey, toolTimeoutSeconds == defaults.toolTimeoutSeconds))
-        PutText(config, kToolTimeoutKey, QString::number(toolTimeoutSeconds));
+        PutStoredText(config, kToolTimeoutKey, QString::number(toolTimeoutSeconds));
     if (wanted(kKeepDosWindowKey, keepDosWindowOpen == defaults.keepDosWindowOpen))
         PutByte(config, kKeepDosWindowKey, keepDosWindowOpen ? 1 : 0);
     if (wanted(kDosKeyboardLayoutKey, dosKeyboardLayout == defaults.dosKeyboardLayout))
-        PutText(config, kDosKeyboardLayoutKey, dosKeyboardLayout);
+        PutStoredText(config, kDosKeyboardLayoutKey, dosKeyboardLayout);
 }
 
 ToolHostKind DetectToolHost(const QString& file, ToolMode mode) {

@@ -817,10 +817,7 @@ void TForm1::StoreWindowState() {
     // A first run that changed nothing leaves the store as it found it.
     const auto put = [this](const QString& key, const QByteArray& value, bool changed) {
         if (!changed && ConfigList.Find(key) == nullptr) return;
-        auto entry = std::make_unique<TConfigData>(static_cast<qint32>(value.size()));
-        entry->Name = key;
-        entry->Data = value;
-        ConfigList.Put(std::move(entry));
+        ConfigList.PutValue(key, value);
     };
     put(PlacementKey(), FormatPlacement(now), !(now == openedPlacement_));
     put(MessageHeightKey(), FormatHeight(messageHeight_), messageHeight_ != openedMessageHeight_);

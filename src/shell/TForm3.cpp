@@ -250,15 +250,9 @@ void TForm3::BrowseClick() {
 void TForm3::Button1Click() {
     // The tool-host keys go first, so the two original keys stay the last two.
     HostSettings().ToConfig(config_);
-    const QByteArray dir = Paths::LocalBytes(ToolsDirectory());
-    auto entry = std::make_unique<TConfigData>(static_cast<qint32>(dir.size() + 1));
-    std::copy(dir.begin(), dir.end(), entry->Data.begin());
-    entry->Name = kTasmExecDirectoryKey;
-    config_.Put(std::move(entry));
-
-    auto debugger = std::make_unique<TConfigData>(4);
-    qToLittleEndian<qint32>(DebuggerIndex(), debugger->Data.data());
-    debugger->Name = kSelectedDebuggerKey;
-    config_.Put(std::move(debugger));
+    PutStoredText(config_, kTasmExecDirectoryKey, ToolsDirectory());
+    QByteArray debugger(4, '\0');
+    qToLittleEndian<qint32>(DebuggerIndex(), debugger.data());
+    config_.PutValue(kSelectedDebuggerKey, debugger);
     accept();
 }

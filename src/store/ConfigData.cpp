@@ -50,7 +50,18 @@ void TConfigDataList::Put(std::unique_ptr<TConfigData> entry) {
     items_.push_back(std::move(entry));
 }
 
+void TConfigDataList::PutValue(const QString& key, const QByteArray& value) {
+    auto entry = std::make_unique<TConfigData>(static_cast<qint32>(value.size()));
+    entry->Name = key;
+    entry->Data = value;
+    Put(std::move(entry));
+}
+
 QString StoredPathValue(const TConfigData& entry) {
     const qsizetype zero = entry.Data.indexOf('\0');
     return Paths::FromStoredBytes(zero < 0 ? entry.Data : entry.Data.left(zero));
+}
+
+void PutStoredText(TConfigDataList& config, const QString& key, const QString& text) {
+    config.PutValue(key, Paths::LocalBytes(text) + '\0');
 }

@@ -28,6 +28,8 @@ public:
     const TConfigData* Find(const QString& key) const;
     // Replaces the entry of the same name, if any, and appends `entry` at the end.
     void Put(std::unique_ptr<TConfigData> entry);
+    // Put of an entry named `key` holding `value`.
+    void PutValue(const QString& key, const QByteArray& value);
 
     const std::vector<std::unique_ptr<TConfigData>>& Items() const { return items_; }
 
@@ -40,6 +42,9 @@ private:
 // A path stored as a zero-terminated value, like the tools directory: the
 // bytes before the first zero, decoded as every stored path is.
 QString StoredPathValue(const TConfigData& entry);
+// Stores `text` (a path, or any other text setting) as such a value: its
+// file-system bytes and a zero.
+void PutStoredText(TConfigDataList& config, const QString& key, const QString& text);
 
 // The two settings, as the Settings dialog stores them.
 inline const QString kTasmExecDirectoryKey = QStringLiteral("TasmExecDirectory");
