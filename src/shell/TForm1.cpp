@@ -384,10 +384,11 @@ void TForm1::BuildToolbar(QWidget* panel) {
         b->move(s.x, 3);
         commands_.insert(b->objectName(), b);
     }
-    unitToolButtons_ = {panel->findChild<QToolButton*>(QStringLiteral("FileNew")),
-                        panel->findChild<QToolButton*>(QStringLiteral("FileRemove")),
-                        panel->findChild<QToolButton*>(QStringLiteral("FileOpenBut")),
-                        panel->findChild<QToolButton*>(QStringLiteral("FileSave"))};
+    const auto button = [this](const char* name) {
+        return qobject_cast<QToolButton*>(commands_.value(QString::fromLatin1(name)));
+    };
+    unitToolButtons_ = {button("FileNew"), button("FileRemove"), button("FileOpenBut"),
+                        button("FileSave")};
     insertButton_ = new QToolButton(panel);
     insertButton_->setObjectName(QStringLiteral("InsertButton"));
     insertButton_->setText(QStringLiteral("Insert"));
@@ -486,34 +487,33 @@ void TForm1::BuildWorkArea() {
     wizardEdit_->setObjectName(QStringLiteral("WizardEdit"));
     wizardEdit_->hide();
     grid->addWidget(wizardEdit_, 0, 0);
-    const WizardEditorWidgets widgets{wizardButtonsPanel_,
-                                      wizardEdit_,
-                                      nullptr,
-                                      nullptr,
-                                      wizardSelect_,
-                                      snippetSelect_,
-                                      insertButton_,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
+    const WizardEditorWidgets widgets{.buttonsPanel = wizardButtonsPanel_,
+                                      .wizardEdit = wizardEdit_,
+                                      .wizardSelect = wizardSelect_,
+                                      .snippetSelect = snippetSelect_,
+                                      .insertButton = insertButton_};
     wizards_ = new WizardEditor(
         widgets, [this](WizardEditorWidgets& w) { BuildWizardEditor(w); }, *units_, dialogs_,
         system_, this);
 }
 
 void TForm1::BuildWizardEditor(WizardEditorWidgets& w) {
-    editSnippetsBox_ = new QListWidget(wizardEdit_);
-    editSnippetsBox_->setObjectName(QStringLiteral("EditSnippetsBox"));
-    editSnippetsBox_->setGeometry(0, 8, 161, 300);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"AddWizardButton", "New Wizard"},         {"DeleteWizardButton", "Delete Wizard"},
-        {"RenameWizardButton", "Rename Wizard"},   {"AddSnippetButton", "New Snippet"},
-        {"DeleteSnippetButton", "Delete Snippet"}, {"RenameSnippetButton", "Rename Snippet"}};
+    auto* snippets = new QListWidget(wizardEdit_);
+    snippets->setObjectName(QStringLiteral("EditSnippetsBox"));
+    snippets->setGeometry(0, 8, 161, 300);
+    w.editSnippetsBox = snippets;
+    const struct {
+        const char* name;
+        const char* caption;
+        QAbstractButton* WizardEditorWidgets::*slot;
+    } buttons[] = {{"AddWizardButton", "New Wizard", &WizardEditorWidgets::addWizard},
+                   {"DeleteWizardButton", "Delete Wizard", &WizardEditorWidgets::deleteWizard},
+                   {"RenameWizardButton", "Rename Wizard", &WizardEditorWidgets::renameWizard},
+                   {"AddSnippetButton", "New Snippet", &WizardEditorWidgets::addSnippet},
+                   {"DeleteSnippetButton", "Delete Snippet", &WizardEditorWidgets::deleteSnippet},
+                   {"RenameSnippetButton", "Rename Snippet", &WizardEditorWidgets::renameSnippet}};
     int top = 8;
-    for (const auto& [name, caption] : buttons) {
+    for (const auto& [name, caption, slot] : buttons) {
         auto* b = new QToolButton(wizardEdit_);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromLatin1(caption));
@@ -521,29 +521,20 @@ void TForm1::BuildWizardEditor(WizardEditorWidgets& w) {
         // Wide enough for "Rename Snippet" in the desktop font.
         b->setGeometry(168, top, 108, 25);
         top += 24;
+        w.*slot = b;
     }
-    editMemo_ = new AnsiPlainTextEdit(wizardEdit_);
-    editMemo_->setObjectName(QStringLiteral("EditMemo"));
+    auto* memo = new AnsiPlainTextEdit(wizardEdit_);
+    memo->setObjectName(QStringLiteral("EditMemo"));
     QFont memoFont(QStringLiteral("Courier New"));
     memoFont.setStyleHint(QFont::Monospace);
     memoFont.setPixelSize(13);
-    editMemo_->setFont(memoFont);
-    editMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editMemo_->setGeometry(284, 8, 300, 300);
-    editMemo_->hide();
-    auto button = [this](const char* name) {
-        return wizardEdit_->findChild<QToolButton*>(QString::fromLatin1(name));
-    };
-    w.editSnippetsBox = editSnippetsBox_;
-    w.editMemo = editMemo_;
-    w.addWizard = button("AddWizardButton");
-    w.deleteWizard = button("DeleteWizardButton");
-    w.renameWizard = button("RenameWizardButton");
-    w.addSnippet = button("AddSnippetButton");
-    w.deleteSnippet = button("DeleteSnippetButton");
-    w.renameSnippet = button("RenameSnippetButton");
+    memo->setFont(memoFont);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setGeometry(284, 8, 300, 300);
+    memo->hide();
+    w.editMemo = memo;
 }
 
 bool TForm1::IsUnitsPageActive() const { return sideControl_->currentIndex() == kUnitsPage; }
@@ -647,10 +638,14 @@ void TForm1::HideOptionsPages() {
     }
 }
 
+QAction* TForm1::Action(const char* name) const {
+    return qobject_cast<QAction*>(commands_.value(QString::fromLatin1(name)));
+}
+
 void TForm1::File1Click() {
     const bool units = IsUnitsPageActive();
     for (const char* name : {"NewUnit1", "Open1", "Save1", "SaveAs1"}) {
-        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(units);
+        Action(name)->setEnabled(units);
     }
 }
 
@@ -658,14 +653,14 @@ void TForm1::Edit1Click() {
     const bool units = IsUnitsPageActive();
     for (const char* name :
          {"Cut1", "Copy1", "Paste1", "Delete1", "Find2", "Replace2", "GotoLine2"}) {
-        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(units);
+        Action(name)->setEnabled(units);
     }
 }
 
 void TForm1::Project1Click() {
     const bool units = IsUnitsPageActive();
     for (const char* name : {"RemoveThisFile1", "CompileUnit1"}) {
-        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(units);
+        Action(name)->setEnabled(units);
     }
 }
 
@@ -738,6 +733,10 @@ void TForm1::ProjectOpenClick() {
     MakeExecutableDirectoryCurrent();
     project_->ResetProject();
     project_->LoadProject();
+    AfterProjectLoad();
+}
+
+void TForm1::AfterProjectLoad() {
     // Loading adds units as the current one; only the Units page shows them.
     if (!IsUnitsPageActive()) units_->HideUnits();
     UpdateCaption();
@@ -749,14 +748,12 @@ void TForm1::ReopenClick(const QString& path) {
     MakeExecutableDirectoryCurrent();
     project_->ResetProject();
     project_->LoadProjectFile(path);
-    if (!IsUnitsPageActive()) units_->HideUnits();
-    UpdateCaption();
     if (!project_->ProjectNamed) {
         // A file that no longer loads leaves the list.
         recentProjects_.removeAll(path);
         UpdateReopenMenu();
     }
-    RememberProject();
+    AfterProjectLoad();
 }
 
 void TForm1::RememberProject() {

@@ -124,6 +124,10 @@ private:
     void BuildWorkArea();
     void BuildWizardEditor(WizardEditorWidgets& w);
     void WireCommands();
+    // The menu item `name`, from the table of commands.
+    QAction* Action(const char* name) const;
+    // What Open Project and Reopen do once the project file is read.
+    void AfterProjectLoad();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = QKeySequence());
     // Connects the menu item or toolbar button `name` to a handler of this window.
@@ -155,8 +159,6 @@ private:
     std::array<QToolButton*, 5> optionButtons_{};
     std::array<QWidget*, 5> optionPanels_{};
     QWidget* wizardEdit_ = nullptr;
-    QPlainTextEdit* editMemo_ = nullptr;
-    QListWidget* editSnippetsBox_ = nullptr;
     QComboBox* wizardSelect_ = nullptr;
     QComboBox* snippetSelect_ = nullptr;
     QToolButton* insertButton_ = nullptr;

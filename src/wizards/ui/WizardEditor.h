@@ -23,19 +23,19 @@ class QWidget;
 // The editor's own widgets (snippet list, memo and six buttons inside
 // `wizardEdit`) are built the first time the editor is needed.
 struct WizardEditorWidgets {
-    QWidget* buttonsPanel;  // holds the wizard selector buttons
-    QWidget* wizardEdit;
-    QListWidget* editSnippetsBox;
-    QPlainTextEdit* editMemo;
-    QComboBox* wizardSelect;
-    QComboBox* snippetSelect;
-    QToolButton* insertButton;
-    QAbstractButton* addWizard;
-    QAbstractButton* deleteWizard;
-    QAbstractButton* renameWizard;
-    QAbstractButton* addSnippet;
-    QAbstractButton* deleteSnippet;
-    QAbstractButton* renameSnippet;
+    QWidget* buttonsPanel = nullptr;  // holds the wizard selector buttons
+    QWidget* wizardEdit = nullptr;
+    QListWidget* editSnippetsBox = nullptr;
+    QPlainTextEdit* editMemo = nullptr;
+    QComboBox* wizardSelect = nullptr;
+    QComboBox* snippetSelect = nullptr;
+    QToolButton* insertButton = nullptr;
+    QAbstractButton* addWizard = nullptr;
+    QAbstractButton* deleteWizard = nullptr;
+    QAbstractButton* renameWizard = nullptr;
+    QAbstractButton* addSnippet = nullptr;
+    QAbstractButton* deleteSnippet = nullptr;
+    QAbstractButton* renameSnippet = nullptr;
 };
 
 class WizardEditor : public QObject {
