@@ -154,12 +154,8 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
         connect(edit, &QLineEdit::textChanged, this, &TForm3::UpdateToolsFound);
     }
     connect(toolMode_, &QComboBox::currentIndexChanged, this, &TForm3::UpdateToolsFound);
-    UpdateToolsFound();
-    // All eight tools on show at once, without a scroll bar.
-    toolsFound_->setMinimumHeight(toolsFound_->header()->sizeHint().height() +
-                                  toolsFound_->topLevelItemCount() *
-                                      toolsFound_->sizeHintForRow(0) +
-                                  2 * toolsFound_->frameWidth());
+    // The list of tools is filled when the dialog shows: a build that only
+    // reads the directory need not look through the folder and the PATH.
 }
 
 ToolHostSettings TForm3::HostSettings() const {
@@ -208,6 +204,11 @@ void TForm3::UpdateToolsFound() {
 void TForm3::setVisible(bool visible) {
     if (visible && !isVisible()) {
         UpdateToolsFound();
+        // All eight tools on show at once, without a scroll bar.
+        toolsFound_->setMinimumHeight(toolsFound_->header()->sizeHint().height() +
+                                      toolsFound_->topLevelItemCount() *
+                                          toolsFound_->sizeHintForRow(0) +
+                                      2 * toolsFound_->frameWidth());
         const QWidget* anchor = parentWidget() != nullptr ? parentWidget() : this;
         if (QScreen* screen = anchor->screen()) {
             ensurePolished();
