@@ -177,6 +177,14 @@ QByteArray BigSource(int hitEvery = 0) {
     return out;
 }
 
+// The 12 MB source in a file of its own, for as long as the object lives.
+struct BigFile {
+    QTemporaryDir dir;
+    QByteArray source = BigSource();
+    QString path = dir.filePath(QStringLiteral("big.asm"));
+    BigFile() { WriteFile(path, source); }
+};
+
 QByteArray Crlf(const QByteArray& lf) {
     QByteArray out = lf;
     out.replace("\n", "\r\n");
@@ -211,20 +219,17 @@ struct Installation {
 // ---------------------------------------------------------------- LoadFile
 
 void LoadFileRow() {
-    QTemporaryDir dir;
-    const QByteArray source = BigSource();
-    const QString path = dir.filePath(QStringLiteral("big.asm"));
-    WriteFile(path, source);
+    const BigFile file;
     const Pair p = TakeTurns(
         7,
         [&] {
             TUnit unit;
-            return Seconds([&] { unit.LoadFile(path); });
+            return Seconds([&] { unit.LoadFile(file.path); });
         },
         [&] {
             QsciScintilla editor;
             return Seconds([&] {
-                editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, source.constData());
+                editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, file.source.constData());
             });
         });
     PrintRow("LoadFile 12 MB, 250,000 lines (vs SCI_SETTEXT)", p.measure, p.anchor,
@@ -235,9 +240,7 @@ void LoadFileRow() {
 // highlighting and with no lexer, each followed by the paint of the first
 // screen: the lexer is set up and styles what is shown, so that is what it adds.
 void HighlightRow() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.asm"));
-    WriteFile(path, BigSource());
+    const BigFile file;
     bool styled = true;
     auto loadAndPaint = [&](bool highlighted) {
         TUnit unit;
@@ -250,7 +253,7 @@ void HighlightRow() {
         unit.resize(739, 555);
         WaitExposed(unit);
         const double s = Seconds([&] {
-            unit.LoadFile(path);
+            unit.LoadFile(file.path);
             unit.repaint();
         });
         // The first line's instruction must have been given a style of its own.
@@ -672,12 +675,9 @@ int MemoryProbe(const QString& path) {
 }
 
 void MemoryRow(const QString& program) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.asm"));
-    const QByteArray source = BigSource();
-    WriteFile(path, source);
+    const BigFile file;
     QProcess probe;
-    probe.start(program, {QStringLiteral("--memory-probe"), path});
+    probe.start(program, {QStringLiteral("--memory-probe"), file.path});
     probe.waitForFinished(120000);
     const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 2) {
@@ -685,7 +685,7 @@ void MemoryRow(const QString& program) {
         return;
     }
     const double beyondIdle = static_cast<double>(fields[1].toLongLong() - fields[0].toLongLong());
-    PrintRow("Memory with the 12 MB unit open (vs file)", beyondIdle, source.size(),
+    PrintRow("Memory with the 12 MB unit open (vs file)", beyondIdle, file.source.size(),
              Goal::RatioAtMost, 3.0, "MB", 1.0 / (1024 * 1024));
 }
 

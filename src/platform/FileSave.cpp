@@ -59,6 +59,15 @@ QByteArray DirectoryOf(const QByteArray& path) {
     return path.left(slash);
 }
 
+// A new name must reach the disk too, or a crash could bring back the old file.
+void SyncFolder(const QByteArray& folder) {
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 }  // namespace
 
 bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
@@ -125,12 +134,7 @@ bool Write(const QString& path, const QByteArray& bytes, QString* reason) {
         if (exists) return WriteInPlace(target, bytes, reason);
         return Fail(reason, renameError);
     }
-    // The new name must reach the disk too, or a crash could bring back the old file.
-    const int dir = ::open(DirectoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(DirectoryOf(target));
     return true;
 }
 
@@ -195,14 +199,7 @@ bool Batch::Commit(QString* reason) {
         }
         ++committed_;
     }
-    // The new names must reach the disk too, or a crash could bring back the old files.
-    for (const QByteArray& folder : folders) {
-        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
+    for (const QByteArray& folder : folders) SyncFolder(folder);
     Close();
     return true;
 }

@@ -52,7 +52,12 @@ bool ReadProjectOptions(RecordReader& f, TProjectOptions& options) {
 }
 
 void FillFileList(const System& system, const QString& mask, CheckList& list) {
-    QStringList names = system.FindFiles(mask);
+    FillFileList(system, QStringList{mask}, list);
+}
+
+void FillFileList(const System& system, const QStringList& masks, CheckList& list) {
+    QStringList names;
+    for (const QString& mask : masks) names += system.FindFiles(mask);
     for (QString& name : names) name = Ansi::LowerCase(name);
     list.AppendAll(names);
 }

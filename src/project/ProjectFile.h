@@ -2,6 +2,7 @@
 // The pieces of the project file that need no window: the options block and
 // the directory scans that fill the library lists.
 #include <QString>
+#include <QStringList>
 
 #include "project/ProjectOptions.h"
 
@@ -28,3 +29,6 @@ bool ReadProjectOptions(RecordReader& f, TProjectOptions& options);
 // Appends an unchecked, lower-cased entry for every name matching `mask`
 // (a directory followed by a wildcard pattern), in directory-search order.
 void FillFileList(const System& system, const QString& mask, CheckList& list);
+// The same for each mask in turn, appended at once: the list's views rebuild
+// once, not once per mask.
+void FillFileList(const System& system, const QStringList& masks, CheckList& list);

@@ -1,53 +1,56 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/Ansi.h"
 #include "platform/Paths.h"
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
+
+struct SplitCase {
+    const char* path;
+    const char* directory;
+    const char* file;
+};
+
+// Each path split by one rule's directory-part and file-name-part functions.
+void ExpectSplits(std::initializer_list<SplitCase> cases, QString (*directoryPart)(const QString&),
+                  QString (*fileNamePart)(const QString&)) {
+    for (const SplitCase& c : cases) {
+        EXPECT_EQ(directoryPart(L(c.path)), L(c.directory)) << c.path;
+        EXPECT_EQ(fileNamePart(L(c.path)), L(c.file)) << c.path;
+    }
+}
 }  // namespace
 
 TEST(Paths, DosFileNamePartAndDirectoryPartSplitAtTheLastSlashBackslashOrColon) {
-    struct Case {
-        const char* path;
-        const char* directory;
-        const char* file;
-    };
-    const Case cases[] = {
-        {"/work/proj/main.asm", "/work/proj/", "main.asm"},
-        {"C:\\TASM\\BIN\\tasm.exe", "C:\\TASM\\BIN\\", "tasm.exe"},
-        {"D:hello.asm", "D:", "hello.asm"},
-        {"src/a\\b:c.asm", "src/a\\b:", "c.asm"},
-        {"hello.asm", "", "hello.asm"},
-        {"/work/proj/", "/work/proj/", ""},
-        {"", "", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Paths::DosDirectoryPart(L(c.path)), L(c.directory)) << c.path;
-        EXPECT_EQ(Paths::DosFileNamePart(L(c.path)), L(c.file)) << c.path;
-    }
+    ExpectSplits(
+        {
+            {"/work/proj/main.asm", "/work/proj/", "main.asm"},
+            {"C:\\TASM\\BIN\\tasm.exe", "C:\\TASM\\BIN\\", "tasm.exe"},
+            {"D:hello.asm", "D:", "hello.asm"},
+            {"src/a\\b:c.asm", "src/a\\b:", "c.asm"},
+            {"hello.asm", "", "hello.asm"},
+            {"/work/proj/", "/work/proj/", ""},
+            {"", "", ""},
+        },
+        Paths::DosDirectoryPart, Paths::DosFileNamePart);
 }
 
 TEST(Paths, LocalFileNamePartAndDirectoryPartSplitAtTheLastSlashOnly) {
-    struct Case {
-        const char* path;
-        const char* directory;
-        const char* file;
-    };
-    const Case cases[] = {
-        {"/work/proj/main.asm", "/work/proj/", "main.asm"},
-        {"/work/v1:2.vpj", "/work/", "v1:2.vpj"},
-        {"/work/a\\b.asm", "/work/", "a\\b.asm"},
-        {"/work/c:\\x/d\\e:f.asm", "/work/c:\\x/", "d\\e:f.asm"},
-        {"D:hello.asm", "", "D:hello.asm"},
-        {"hello.asm", "", "hello.asm"},
-        {"/work/proj/", "/work/proj/", ""},
-        {"", "", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Paths::LocalDirectoryPart(L(c.path)), L(c.directory)) << c.path;
-        EXPECT_EQ(Paths::LocalFileNamePart(L(c.path)), L(c.file)) << c.path;
-    }
+    ExpectSplits(
+        {
+            {"/work/proj/main.asm", "/work/proj/", "main.asm"},
+            {"/work/v1:2.vpj", "/work/", "v1:2.vpj"},
+            {"/work/a\\b.asm", "/work/", "a\\b.asm"},
+            {"/work/c:\\x/d\\e:f.asm", "/work/c:\\x/", "d\\e:f.asm"},
+            {"D:hello.asm", "", "D:hello.asm"},
+            {"hello.asm", "", "hello.asm"},
+            {"/work/proj/", "/work/proj/", ""},
+            {"", "", ""},
+        },
+        Paths::LocalDirectoryPart, Paths::LocalFileNamePart);
 }
 
 TEST(Paths, RelativePathClimbsWithDotDotAndComparesWithLetterCase) {

@@ -177,6 +177,33 @@ TEST(FillFileList, AppendsWithoutClearingSortingOrDroppingDuplicates) {
                                   QStringLiteral("z.res")}));
 }
 
+TEST(FillFileList, SeveralMasksGiveTheEntriesOfEachInTurnWithOneChange) {
+    TempDir dir;
+    for (const char* name : {"b.obj", "KERNEL.LIB", "c.lib", "a.OBJ", "notes.txt"})
+        dir.Write(QStringLiteral("Lib/") + QString::fromLatin1(name), "x");
+    PosixSystem system(dir.path());
+    const QString lib = dir.path() + QStringLiteral("Lib/");
+    CheckList oneByOne;
+    FillFileList(system, lib + QStringLiteral("*.lib"), oneByOne);
+    FillFileList(system, lib + QStringLiteral("*.obj"), oneByOne);
+    CheckList together;
+    together.Append(QStringLiteral("first.lib"), true);
+    int changes = 0;
+    QObject::connect(&together, &CheckList::EntriesChanged, [&changes] { ++changes; });
+    FillFileList(system, {lib + QStringLiteral("*.lib"), lib + QStringLiteral("*.obj")}, together);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(together.Count(), 5);
+    EXPECT_TRUE(together.At(0).checked);
+    QStringList texts;
+    for (int i = 1; i < together.Count(); ++i) {
+        EXPECT_FALSE(together.At(i).checked);
+        texts << together.At(i).text;
+    }
+    EXPECT_EQ(texts, Texts(oneByOne));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("c.lib"), QStringLiteral("kernel.lib"),
+                                  QStringLiteral("a.obj"), QStringLiteral("b.obj")}));
+}
+
 TEST(FillFileList, AMissingDirectoryAddsNothing) {
     TempDir dir;
     PosixSystem system(dir.path());

@@ -43,28 +43,29 @@ void Guard(QLineEdit* edit) {
 
 }  // namespace AnsiInput
 
+bool AnsiPlainTextEdit::Refuses(const QString& text) {
+    if (AnsiInput::Fits(text)) return false;
+    AnsiInput::ShowRefused(this);
+    return true;
+}
+
 void AnsiPlainTextEdit::keyPressEvent(QKeyEvent* event) {
-    if (!AnsiInput::Fits(event->text())) {
+    if (Refuses(event->text())) {
         event->accept();
-        AnsiInput::ShowRefused(this);
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void AnsiPlainTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!AnsiInput::Fits(event->commitString())) {
+    if (Refuses(event->commitString())) {
         event->accept();
-        AnsiInput::ShowRefused(this);
         return;
     }
     QPlainTextEdit::inputMethodEvent(event);
 }
 
 void AnsiPlainTextEdit::insertFromMimeData(const QMimeData* source) {
-    if (source != nullptr && source->hasText() && !AnsiInput::Fits(source->text())) {
-        AnsiInput::ShowRefused(this);
-        return;
-    }
+    if (source != nullptr && source->hasText() && Refuses(source->text())) return;
     QPlainTextEdit::insertFromMimeData(source);
 }

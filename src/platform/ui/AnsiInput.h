@@ -31,4 +31,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // True, with the tooltip shown, when `text` holds a character to refuse.
+    bool Refuses(const QString& text);
 };

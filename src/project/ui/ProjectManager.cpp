@@ -37,14 +37,15 @@ QString ProjectManager::ProjectDirectory() const {
 
 void ProjectManager::FillLibDirList() {
     const QString lib = system_.ExecutableDirectory() + QStringLiteral("Lib/");
-    FillFileList(system_, lib + QStringLiteral("*.lib"), libDirBox_);
-    FillFileList(system_, lib + QStringLiteral("*.obj"), libDirBox_);
+    FillFileList(system_, {lib + QStringLiteral("*.lib"), lib + QStringLiteral("*.obj")},
+                 libDirBox_);
 }
 
 void ProjectManager::FillProjectLists(const QString& directory) {
     curProjectBox_.Clear();
-    FillFileList(system_, directory + QStringLiteral("*.lib"), curProjectBox_);
-    FillFileList(system_, directory + QStringLiteral("*.obj"), curProjectBox_);
+    FillFileList(system_,
+                 {directory + QStringLiteral("*.lib"), directory + QStringLiteral("*.obj")},
+                 curProjectBox_);
     resourceBox_.Clear();
     FillFileList(system_, directory + QStringLiteral("*.res"), resourceBox_);
 }

@@ -93,10 +93,9 @@ void AsmLexer::styleText(int start, int end) {
         first > 0 ? static_cast<AsmSyntax::LineState>(e->SendScintilla(
                         QsciScintillaBase::SCI_GETLINESTATE, static_cast<unsigned long>(first - 1)))
                   : 0;
+    // Each line starts where the one before it ended, the first at `from`.
+    long lineStart = 0;
     for (long line = first; line <= last; ++line) {
-        const long lineStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                                static_cast<unsigned long>(line)) -
-                               from;
         const long lineEnd = e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                               static_cast<unsigned long>(line)) -
                              from;
@@ -111,6 +110,7 @@ void AsmLexer::styleText(int start, int end) {
         // The line break of a line inside an open block belongs to the comment.
         std::fill(styles.begin() + lineEnd, styles.begin() + next,
                   state != 0 ? AsmSyntax::Comment : AsmSyntax::Default);
+        lineStart = next;
     }
     startStyling(from);
     e->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(length),

@@ -467,14 +467,16 @@ bool TUnit::LoadFile(const QString& path) {
     // (at once when it is the same text), so the editor's copy is the only
     // other one.
     bytes = UnitText::NormalizeLineBreaks(bytes);
-    const bool oldModified = Modified;
-    if (!ReplaceAllText(bytes)) {
-        Modified = oldModified;
-        return false;
-    }
+    // A load is no edit: the change is reported once, with the unit unmodified,
+    // rather than as an edit that the load then takes back.
+    changeHandlerOff_ = true;
+    const bool ok = ReplaceAllText(bytes);
+    changeHandlerOff_ = false;
+    if (!ok) return false;
     FileName = path;
     Modified = false;
     HasFile = true;
+    emit UnitChanged();
     return true;
 }
 

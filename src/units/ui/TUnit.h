@@ -66,7 +66,7 @@ public:
     void ShowCaretPosition();
 
 signals:
-    // The text changed: Modified has just been set.
+    // The text changed: Modified has just been set, or cleared by a load.
     void UnitChanged();
 
 public:

@@ -2,6 +2,7 @@
 // records, lines, and the keys it leaves to the main window.
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -170,6 +171,22 @@ TEST_F(TUnitTest, LoadFileMakesEveryLineBreakCrLf) {
         Press(unit, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(unit->Text(), c.text);
     }
+}
+
+// A load is no edit: it reports its change once, with the unit already
+// unmodified, so a modified unit's button loses its mark.
+TEST_F(TUnitTest, LoadFileReportsOneChangeWithTheUnitUnmodified) {
+    const QString path = files.Write(QStringLiteral("in.asm"), "nop\r\n");
+    TUnit* unit = UnitWith("");
+    QTest::keyClicks(unit, QStringLiteral("mov ax"));
+    ASSERT_TRUE(unit->Modified);
+    QAbstractButton* button = units->ButtonAt(units->CurrentUnit());
+    ASSERT_FALSE(button->icon().isNull());
+    QList<bool> modifiedAtReport;
+    QObject::connect(unit, &TUnit::UnitChanged, unit, [&] { modifiedAtReport << unit->Modified; });
+    ASSERT_TRUE(unit->LoadFile(path));
+    EXPECT_EQ(modifiedAtReport, QList<bool>{false});
+    EXPECT_TRUE(button->icon().isNull());
 }
 
 TEST_F(TUnitTest, EveryByteRoundTrips) {
