@@ -538,13 +538,7 @@ bool BuildDriver::StartWindowed(const ToolProcess& tool) {
     QProcess process;
     process.setProgram(tool.program);
     process.setArguments(tool.arguments);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : tool.environment) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
-    }
-    for (const QString& name : tool.removedEnvironment) env.remove(name);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(ToolEnvironment(tool));
     if (!tool.workingDirectory.isEmpty()) process.setWorkingDirectory(tool.workingDirectory);
     return process.startDetached();
 }
