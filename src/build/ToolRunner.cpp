@@ -20,6 +20,13 @@ constexpr int kGroupPollMs = 20;
 constexpr int kKilledPolls = 100;
 }  // namespace
 
+ToolProcess CommandLineProcess(const QString& commandLine) {
+    ToolProcess tool;
+    tool.arguments = SplitCommandLine(commandLine);
+    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
+    return tool;
+}
+
 QProcessEnvironment ToolEnvironment(const ToolProcess& tool) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : tool.removedEnvironment) env.remove(name);
@@ -69,10 +76,7 @@ ToolRunner::~ToolRunner() {
 qint64 ToolRunner::ProcessId() const { return process_ ? process_->processId() : 0; }
 
 void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
-    ToolProcess tool;
-    tool.arguments = SplitCommandLine(commandLine);
-    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
-    Start(tool, outputFile);
+    Start(CommandLineProcess(commandLine), outputFile);
 }
 
 void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {

@@ -27,6 +27,9 @@ struct ToolProcess {
     QString workingDirectory;        // empty: Velmora's current directory
 };
 
+// A command line split by the Windows rules: the first word is the program.
+ToolProcess CommandLineProcess(const QString& commandLine);
+
 // Velmora's own environment with the tool's names taken out and its entries put in.
 QProcessEnvironment ToolEnvironment(const ToolProcess& tool);
 
