@@ -31,11 +31,6 @@ QString ErrorCaption() { return QStringLiteral("Error"); }
 
 QString ToolName(const QString& toolFile) { return QFileInfo(toolFile).fileName().toUpper(); }
 
-QString TrimmedToolsDirectory(const QString& toolsDir) {
-    // The command builders trim the folder the same way.
-    return Paths::LocalDirectoryPart(QString(toolsDir).trimmed() + QLatin1Char('/'));
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, FileWriteError* error) {
     QFile file(path);
     const bool ok =
@@ -110,8 +105,8 @@ std::unique_ptr<BuildDriver::DosPlan> BuildDriver::PlanDos(const QStringList& un
                                                                 ? system_.CurrentDirectory()
                                                                 : project_.ProjectDirectory());
     DosDrivePlan drives =
-        PlanDosDrives(TrimmedToolsDirectory(toolsDir), system_.ExecutableDirectory(), projectDir,
-                      plan->stageDir, unitFiles);
+        PlanDosDrives(ToolsDirectoryWithSeparator(toolsDir), system_.ExecutableDirectory(),
+                      projectDir, plan->stageDir, unitFiles);
     if (!drives.unmappable.isEmpty()) {
         StopBuild(QStringLiteral("DOS cannot open ") + drives.unmappable +
                   QStringLiteral(": Velmora can give it no 8.3 name on a DOS "

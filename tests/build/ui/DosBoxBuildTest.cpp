@@ -272,6 +272,22 @@ TEST_F(DosBoxBuildTest, AToolHangingPastTheTimeOutIsEndedWithABox) {
     EXPECT_EQ(Outcome(), Q("Make stopped: ") + dialogs.shown().back().text);
 }
 
+TEST_F(DosBoxBuildTest, AToolsFolderEndingInANoBreakSpaceIsTheFolderItsDriveShows) {
+    // Only blanks and control characters are trimmed from the typed folder.
+    const QString folder = work.MakeDir(QString::fromUtf8("dos\u00a0/"));
+    work.Write(QString::fromUtf8("dos\u00a0/TASM.EXE"), *tasm_);
+    work.Write(QString::fromUtf8("dos\u00a0/TLINK.EXE"), *tlink_);
+    StartWithTools();
+    form->Settings().SetToolsDirectory(folder.chopped(1));
+    UnitWith("  nop ;!warning Found\r\n");
+    AnswerSaves({Q("a.asm")});
+    Trigger("Make1");
+
+    EXPECT_EQ(Lines(), QStringList{Q("*Warning* P:\\A.ASM(1) Found")});
+    EXPECT_EQ(DosBoxStarts(), 1);
+    EXPECT_TRUE(HasFile(proj, Q("HELLO.EXE")));
+}
+
 TEST_F(DosBoxBuildTest, AMissingToolStartsNoDosBox) {
     ASSERT_TRUE(QFile::remove(tools + Q("TASM.EXE")));
     StartWithTools();
