@@ -162,6 +162,9 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::set<QString> used;
+    // Names with the same first alias get the same alias for every counter, so
+    // the counters a name with that first alias has used up are not tried again.
+    std::map<QString, int> nextCounter;
     for (const QString& file : sorted) {
         const QString dir = Paths::LocalDirectoryPart(file);
         const QString name = Paths::LocalFileNamePart(file);
@@ -173,10 +176,12 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
             map.AddDrive(spare[nextSpare++], dir);
         }
         if (IsDos83Name(name)) continue;
-        QString alias;
-        for (int n = 1; alias.isEmpty() || used.count(alias) != 0; ++n) {
-            alias = DosAlias(name, n);
-            if (alias.isEmpty()) break;
+        QString alias = DosAlias(name, 1);
+        if (!alias.isEmpty()) {
+            int& n = nextCounter.try_emplace(alias, 1).first->second;
+            for (alias = DosAlias(name, n); !alias.isEmpty() && used.count(alias) != 0;)
+                alias = DosAlias(name, ++n);
+            ++n;
         }
         if (alias.isEmpty()) {
             plan.unmappable = file;
