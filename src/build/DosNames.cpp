@@ -40,11 +40,6 @@ QString CleanAliasPart(const QString& part) {
     return out;
 }
 
-QString CleanDir(const QString& path) {
-    QString p = QDir::cleanPath(path);
-    return p;
-}
-
 }  // namespace
 
 bool IsDos83Name(const QString& name) {
@@ -75,18 +70,18 @@ QString DosAlias(const QString& name, int n) {
 }
 
 void DosDriveMap::AddDrive(QChar letter, const QString& hostDir) {
-    QString dir = CleanDir(hostDir);
+    QString dir = QDir::cleanPath(hostDir);
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     drives_.push_back({letter.toUpper(), dir});
 }
 
 void DosDriveMap::AddAlias(const QString& hostFile, const QString& alias) {
     aliases_[alias.toUpper()] = hostFile;
-    aliasOf_[CleanDir(hostFile)] = alias.toUpper();
+    aliasOf_[QDir::cleanPath(hostFile)] = alias.toUpper();
 }
 
 std::optional<QChar> DosDriveMap::DriveOf(const QString& hostDir) const {
-    QString dir = CleanDir(hostDir);
+    QString dir = QDir::cleanPath(hostDir);
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     for (const DosDrive& drive : drives_) {
         if (drive.hostDir == dir) return drive.letter;
@@ -96,7 +91,7 @@ std::optional<QChar> DosDriveMap::DriveOf(const QString& hostDir) const {
 
 QString DosDriveMap::DosPath(const QString& hostPath) const {
     if (hostPath.isEmpty()) return QString();
-    const QString clean = CleanDir(hostPath);
+    const QString clean = QDir::cleanPath(hostPath);
     const auto alias = aliasOf_.find(clean);
     if (alias != aliasOf_.end()) return QString(staging_) + QStringLiteral(":\\") + alias->second;
     const QString withSlash = clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
