@@ -128,6 +128,14 @@ protected:
         poll_.start(10);
     }
 
+    // Window starts are only recorded in `started`; nothing runs.
+    void RecordWindowStarts(QList<ToolProcess>& started) {
+        form->Build().startWindowed = [&started](const ToolProcess& tool) {
+            started << tool;
+            return true;
+        };
+    }
+
     // DOSBox windows are made headless and waited for, so a test can see
     // what ran in them; `started` records every start.
     void RunWindowsHeadless(QList<ToolProcess>& started) {
@@ -137,12 +145,7 @@ protected:
             QProcess process;
             process.setProgram(tool.program);
             process.setArguments(tool.arguments);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            for (const QString& entry : tool.environment) {
-                env.insert(entry.section(QLatin1Char('='), 0, 0),
-                           entry.section(QLatin1Char('='), 1));
-            }
-            process.setProcessEnvironment(env);
+            process.setProcessEnvironment(ToolEnvironment(tool));
             process.setWorkingDirectory(tool.workingDirectory);
             process.start();
             return process.waitForFinished(kGiveUpMs);
@@ -322,21 +325,7 @@ TEST_F(DosBoxBuildTest, RunStartsTheBuiltProgramInDosBoxInTheProjectFolder) {
     AnswerSaves({Q("hello.asm")});
     // The window is made headless and waited for, so the test can see it ran.
     QList<ToolProcess> started;
-    form->Build().dosWindowEnvironment = HeadlessDosBoxEnvironment();
-    form->Build().startWindowed = [&](const ToolProcess& tool) {
-        started << tool;
-        QProcess process;
-        process.setProgram(tool.program);
-        process.setArguments(tool.arguments);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : tool.environment) {
-            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-        }
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(tool.workingDirectory);
-        process.start();
-        return process.waitForFinished(kGiveUpMs);
-    };
+    RunWindowsHeadless(started);
     Trigger("Run1");
 
     EXPECT_EQ(List()->count(), 0);
@@ -387,10 +376,7 @@ TEST_F(DosBoxBuildTest, RunKeepsTheWindowOpenUntilAKeyWhenTheSettingSaysSo) {
             settings.ToConfig(form->ConfigList);
         }
         QList<ToolProcess> started;
-        form->Build().startWindowed = [&started](const ToolProcess& tool) {
-            started << tool;
-            return true;
-        };
+        RecordWindowStarts(started);
         Trigger("Run1");
         ASSERT_EQ(started.size(), 1);
         const QString config = QString::fromUtf8(TempDir::Read(started[0].arguments[1]));
@@ -425,10 +411,7 @@ TEST_F(DosBoxBuildTest, DosShellOpensDosBoxOnTheProjectFolder) {
     AnswerSaves({Q("hello.asm")});
     Trigger("SaveAll1");
     QList<ToolProcess> started;
-    form->Build().startWindowed = [&started](const ToolProcess& tool) {
-        started << tool;
-        return true;
-    };
+    RecordWindowStarts(started);
     Trigger("DosShell1");
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, settings.dosBoxProgram);
@@ -448,10 +431,7 @@ TEST_F(DosBoxBuildTest, ADosBoxWindowKeepsTheUsersXCookieThoughItsHomeIsPrivate)
     qunsetenv("XAUTHORITY");
     StartWithTools();
     QList<ToolProcess> started;
-    form->Build().startWindowed = [&started](const ToolProcess& tool) {
-        started << tool;
-        return true;
-    };
+    RecordWindowStarts(started);
     Trigger("DosShell1");
     qputenv("HOME", home);
     if (!xauthority.isNull()) qputenv("XAUTHORITY", xauthority);
