@@ -20,6 +20,7 @@
 #include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
 #include "build/ui/BuildWindowBase.h"
+#include "build/ui/ProgressBoxWatch.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
@@ -114,18 +115,7 @@ protected:
     // Runs `act` on the progress box once it shows; kills DOSBox should the
     // build not end afterwards, so that the test fails instead of hanging.
     void WhenProgressShown(std::function<bool(QWidget*)> act) {
-        guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the build did not end";
-            for (qint64 pid : ChildProcesses()) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        });
-        guard_.start(kGiveUpMs);
-        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->objectName() != Q("ToolProgress")) return;
-            if (act(modal)) poll_.stop();
-        });
-        poll_.start(10);
+        progressWatch_.Start(std::move(act), "the build did not end", kGiveUpMs);
     }
 
     // Window starts are only recorded in `started`; nothing runs.
@@ -159,8 +149,7 @@ protected:
     ToolHostSettings settings;
 
 private:
-    QTimer poll_;
-    QTimer guard_;
+    ProgressBoxWatch progressWatch_;
 };
 
 TEST_F(DosBoxBuildTest, MakeOfTwoUnitsRunsBothAssembliesAndTheLinkInOneDosBox) {
