@@ -24,8 +24,7 @@ BuildStep AssembleStep(const System& system, const TProjectOptions& options,
                               AssemblerResponseText(AssemblerSwitches(options),
                                                     Paths::ToolText(system.ShortPath(unitFile)))});
     step.toolPath = AssemblerPath(toolsDir, options);
-    // The command builder's text after the program is the tool's one argument.
-    step.arguments << AssemblerCommand(QString(), ShortExecutableDirectory(system)).mid(1);
+    step.arguments = AssemblerArguments(ShortExecutableDirectory(system));
     return step;
 }
 
@@ -39,6 +38,6 @@ BuildStep LinkStep(const System& system, const LinkerInputs& inputs, const QStri
     step.responses = responses.files;
     step.flags = responses.flags;
     step.toolPath = LinkerPath(toolsDir, *inputs.options);
-    step.arguments << LinkerCommand(QString(), inputs.shortExeDir, responses.flags).mid(1);
+    step.arguments = LinkerArguments(inputs.shortExeDir, responses.flags);
     return step;
 }

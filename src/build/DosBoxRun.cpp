@@ -10,29 +10,50 @@ QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Ch
 }  // namespace
 
 QString DosBoxConfigText(const DosBoxConfigInputs& in) {
+    // Everything but the run folder and the keyboard layout is fixed.
+    QString text = QStringLiteral(R"([sdl]
+fullscreen=false
+output=surface
+mapperfile=%1mapper.map
+[dosbox]
+machine=svga_s3
+memsize=16
+captures=%1capture
+[cpu]
+core=dynamic
+cycles=fixed 1000000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+mididevice=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=true
+ems=true
+umb=true
+keyboardlayout=%2
+[ipx]
+ipx=false
+[autoexec]
+)")
+                       .arg(in.runDir, in.keyboardLayout.isEmpty() ? QStringLiteral("auto")
+                                                                   : in.keyboardLayout);
     QStringList lines;
-    lines << QStringLiteral("[sdl]") << QStringLiteral("fullscreen=false")
-          << QStringLiteral("output=surface")
-          << QStringLiteral("mapperfile=") + in.runDir + QStringLiteral("mapper.map")
-          << QStringLiteral("[dosbox]") << QStringLiteral("machine=svga_s3")
-          << QStringLiteral("memsize=16")
-          << QStringLiteral("captures=") + in.runDir + QStringLiteral("capture")
-          << QStringLiteral("[cpu]") << QStringLiteral("core=dynamic")
-          << QStringLiteral("cycles=fixed 1000000") << QStringLiteral("[mixer]")
-          << QStringLiteral("nosound=true") << QStringLiteral("[speaker]")
-          << QStringLiteral("pcspeaker=false") << QStringLiteral("tandy=off")
-          << QStringLiteral("disney=false") << QStringLiteral("[sblaster]")
-          << QStringLiteral("sbtype=none") << QStringLiteral("[gus]") << QStringLiteral("gus=false")
-          << QStringLiteral("[midi]") << QStringLiteral("mpu401=none")
-          << QStringLiteral("mididevice=none") << QStringLiteral("[joystick]")
-          << QStringLiteral("joysticktype=none") << QStringLiteral("[serial]")
-          << QStringLiteral("serial1=disabled") << QStringLiteral("serial2=disabled")
-          << QStringLiteral("serial3=disabled") << QStringLiteral("serial4=disabled")
-          << QStringLiteral("[dos]") << QStringLiteral("xms=true") << QStringLiteral("ems=true")
-          << QStringLiteral("umb=true")
-          << QStringLiteral("keyboardlayout=") +
-                 (in.keyboardLayout.isEmpty() ? QStringLiteral("auto") : in.keyboardLayout)
-          << QStringLiteral("[ipx]") << QStringLiteral("ipx=false") << QStringLiteral("[autoexec]");
     if (in.drives != nullptr) {
         for (const DosDrive& drive : in.drives->Drives()) {
             // Mounting through a link of a plain name keeps blanks and quotes of
@@ -44,7 +65,7 @@ QString DosBoxConfigText(const DosBoxConfigInputs& in) {
     lines << QString(in.currentDrive) + QLatin1Char(':');
     lines << in.commands;
     if (in.exitAfter) lines << QStringLiteral("exit");
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return text + lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QByteArray DosBatchText(const std::vector<DosBatchStep>& steps) {

@@ -40,11 +40,6 @@ QString CleanAliasPart(const QString& part) {
     return out;
 }
 
-QString CleanDir(const QString& path) {
-    QString p = QDir::cleanPath(path);
-    return p;
-}
-
 }  // namespace
 
 bool IsDos83Name(const QString& name) {
@@ -75,18 +70,18 @@ QString DosAlias(const QString& name, int n) {
 }
 
 void DosDriveMap::AddDrive(QChar letter, const QString& hostDir) {
-    QString dir = CleanDir(hostDir);
+    QString dir = QDir::cleanPath(hostDir);
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     drives_.push_back({letter.toUpper(), dir});
 }
 
 void DosDriveMap::AddAlias(const QString& hostFile, const QString& alias) {
     aliases_[alias.toUpper()] = hostFile;
-    aliasOf_[CleanDir(hostFile)] = alias.toUpper();
+    aliasOf_[QDir::cleanPath(hostFile)] = alias.toUpper();
 }
 
 std::optional<QChar> DosDriveMap::DriveOf(const QString& hostDir) const {
-    QString dir = CleanDir(hostDir);
+    QString dir = QDir::cleanPath(hostDir);
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     for (const DosDrive& drive : drives_) {
         if (drive.hostDir == dir) return drive.letter;
@@ -96,7 +91,7 @@ std::optional<QChar> DosDriveMap::DriveOf(const QString& hostDir) const {
 
 QString DosDriveMap::DosPath(const QString& hostPath) const {
     if (hostPath.isEmpty()) return QString();
-    const QString clean = CleanDir(hostPath);
+    const QString clean = QDir::cleanPath(hostPath);
     const auto alias = aliasOf_.find(clean);
     if (alias != aliasOf_.end()) return QString(staging_) + QStringLiteral(":\\") + alias->second;
     const QString withSlash = clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
@@ -162,6 +157,9 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::set<QString> used;
+    // Names with the same first alias get the same alias for every counter, so
+    // the counters a name with that first alias has used up are not tried again.
+    std::map<QString, int> nextCounter;
     for (const QString& file : sorted) {
         const QString dir = Paths::LocalDirectoryPart(file);
         const QString name = Paths::LocalFileNamePart(file);
@@ -173,10 +171,12 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
             map.AddDrive(spare[nextSpare++], dir);
         }
         if (IsDos83Name(name)) continue;
-        QString alias;
-        for (int n = 1; alias.isEmpty() || used.count(alias) != 0; ++n) {
-            alias = DosAlias(name, n);
-            if (alias.isEmpty()) break;
+        QString alias = DosAlias(name, 1);
+        if (!alias.isEmpty()) {
+            int& n = nextCounter.try_emplace(alias, 1).first->second;
+            for (alias = DosAlias(name, n); !alias.isEmpty() && used.count(alias) != 0;)
+                alias = DosAlias(name, ++n);
+            ++n;
         }
         if (alias.isEmpty()) {
             plan.unmappable = file;

@@ -35,12 +35,6 @@ QString TrimBlanksAndControls(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QString ToolsDirectoryWithSeparator(const QString& toolsDir) {
-    QString dir = TrimBlanksAndControls(toolsDir);
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    return dir;
-}
-
 // The text from the last "." of the lower-cased name; empty when there is no ".".
 QString LowerExtension(const QString& name) {
     const QString lower = Ansi::LowerCase(name);
@@ -79,6 +73,12 @@ QString AssemblerSwitches(const TProjectOptions& o) {
     s += Pick(o, O::AO_ObjectCode, {"/os ", "/o ", "/op ", "/oi "});
     s += QStringLiteral("/t /m");
     return s;
+}
+
+QString ToolsDirectoryWithSeparator(const QString& toolsDir) {
+    QString dir = TrimBlanksAndControls(toolsDir);
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
 }
 
 QString AssemblerPath(const QString& toolsDir, const TProjectOptions& options) {

@@ -24,6 +24,9 @@ QString AssemblerSwitches(const TProjectOptions& options);
 // trailing '/', followed by the chosen assembler's lower-case file name (or
 // nothing when no assembler is chosen).
 QString AssemblerPath(const QString& toolsDir, const TProjectOptions& options);
+// The tools directory as the paths above use it: blanks and control characters
+// trimmed from both ends, and a trailing '/'.
+QString ToolsDirectoryWithSeparator(const QString& toolsDir);
 // The two lines of "Tasm.rsp", each ended by CR LF; `shortUnitPath` is 8-bit text.
 QString AssemblerResponseText(const QString& switches, const QString& shortUnitPath);
 // The assembler's one argument, "@" + `shortExeDir` + "Tasm.rsp", handed to the

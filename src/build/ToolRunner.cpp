@@ -20,6 +20,23 @@ constexpr int kGroupPollMs = 20;
 constexpr int kKilledPolls = 100;
 }  // namespace
 
+ToolProcess CommandLineProcess(const QString& commandLine) {
+    ToolProcess tool;
+    tool.arguments = SplitCommandLine(commandLine);
+    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
+    return tool;
+}
+
+QProcessEnvironment ToolEnvironment(const ToolProcess& tool) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : tool.removedEnvironment) env.remove(name);
+    for (const QString& entry : tool.environment) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    return env;
+}
+
 ToolRunner::ToolRunner(QObject* parent) : QObject(parent) {
     killTimer_.setSingleShot(true);
     connect(&killTimer_, &QTimer::timeout, this, &ToolRunner::KillNow);
@@ -59,10 +76,7 @@ ToolRunner::~ToolRunner() {
 qint64 ToolRunner::ProcessId() const { return process_ ? process_->processId() : 0; }
 
 void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
-    ToolProcess tool;
-    tool.arguments = SplitCommandLine(commandLine);
-    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
-    Start(tool, outputFile);
+    Start(CommandLineProcess(commandLine), outputFile);
 }
 
 void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
@@ -98,13 +112,7 @@ void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
     process_->setArguments(tool.arguments);
     if (!tool.workingDirectory.isEmpty()) process_->setWorkingDirectory(tool.workingDirectory);
     if (!tool.environment.isEmpty() || !tool.removedEnvironment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : tool.removedEnvironment) env.remove(name);
-        for (const QString& entry : tool.environment) {
-            const qsizetype eq = entry.indexOf(QLatin1Char('='));
-            if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
-        }
-        process_->setProcessEnvironment(env);
+        process_->setProcessEnvironment(ToolEnvironment(tool));
     }
     process_->setInputChannelMode(QProcess::ForwardedInputChannel);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -25,6 +26,12 @@ struct ToolProcess {
     QStringList removedEnvironment;  // names taken out of Velmora's own environment
     QString workingDirectory;        // empty: Velmora's current directory
 };
+
+// A command line split by the Windows rules: the first word is the program.
+ToolProcess CommandLineProcess(const QString& commandLine);
+
+// Velmora's own environment with the tool's names taken out and its entries put in.
+QProcessEnvironment ToolEnvironment(const ToolProcess& tool);
 
 class ToolRunner : public QObject {
     Q_OBJECT

@@ -31,11 +31,6 @@ QString ErrorCaption() { return QStringLiteral("Error"); }
 
 QString ToolName(const QString& toolFile) { return QFileInfo(toolFile).fileName().toUpper(); }
 
-QString TrimmedToolsDirectory(const QString& toolsDir) {
-    // The command builders trim the folder the same way.
-    return Paths::LocalDirectoryPart(QString(toolsDir).trimmed() + QLatin1Char('/'));
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, FileWriteError* error) {
     QFile file(path);
     const bool ok =
@@ -110,8 +105,8 @@ std::unique_ptr<BuildDriver::DosPlan> BuildDriver::PlanDos(const QStringList& un
                                                                 ? system_.CurrentDirectory()
                                                                 : project_.ProjectDirectory());
     DosDrivePlan drives =
-        PlanDosDrives(TrimmedToolsDirectory(toolsDir), system_.ExecutableDirectory(), projectDir,
-                      plan->stageDir, unitFiles);
+        PlanDosDrives(ToolsDirectoryWithSeparator(toolsDir), system_.ExecutableDirectory(),
+                      projectDir, plan->stageDir, unitFiles);
     if (!drives.unmappable.isEmpty()) {
         StopBuild(QStringLiteral("DOS cannot open ") + drives.unmappable +
                   QStringLiteral(": Velmora can give it no 8.3 name on a DOS "
@@ -235,6 +230,9 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
     const ToolHostSettings settings = ToolHostSettings::FromConfig(config_);
     const QChar staging = QLatin1Char('S');
     const QString stagingRoot = QString(staging) + QStringLiteral(":\\");
+    // Each step's output and exit-code ladder, by their names on the staging drive.
+    const auto outputName = [&](size_t k) { return QStringLiteral("O%1.TXT").arg(k - first + 1); };
+    const auto codeName = [&](size_t k) { return QStringLiteral("C%1.TXT").arg(k - first + 1); };
 
     // DOSBox reads each folder once, so every file a step reads must exist
     // before it starts: each response file gets its final name now, and each
@@ -270,8 +268,8 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
             return false;
         }
         dosStep.command = program + QLatin1Char(' ') + tail;
-        dosStep.outputFile = stagingRoot + QStringLiteral("O%1.TXT").arg(n);
-        dosStep.codeFile = stagingRoot + QStringLiteral("C%1.TXT").arg(n);
+        dosStep.outputFile = stagingRoot + outputName(k);
+        dosStep.codeFile = stagingRoot + codeName(k);
         batch.push_back(dosStep);
     }
     if (!WriteBytes(dos.stageDir + QStringLiteral("VELMORA.BAT"), DosBatchText(batch),
@@ -293,12 +291,8 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
                      << QStringLiteral("HOME=") + dos.runDir + QStringLiteral("home");
     tool.workingDirectory = dos.runDir;
 
-    const auto codeFile = [&](size_t k) {
-        return dos.stageDir + QStringLiteral("C%1.TXT").arg(k - first + 1);
-    };
-    const auto outputFile = [&](size_t k) {
-        return dos.stageDir + QStringLiteral("O%1.TXT").arg(k - first + 1);
-    };
+    const auto codeFile = [&](size_t k) { return dos.stageDir + codeName(k); };
+    const auto outputFile = [&](size_t k) { return dos.stageDir + outputName(k); };
     ToolProgressDialog progress(steps[first].label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
     progress.SetKillGracePeriod(500);
@@ -335,19 +329,20 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
     // The lines of every step that ran, in order; the last one's raw output
     // becomes the message file, as a tool run on its own would leave it.
     size_t unfinished = last + 1;
+    std::optional<QByteArray> lastOutput;
     for (size_t k = first; k <= last; ++k) {
         if (!QFileInfo::exists(outputFile(k))) {
             unfinished = k;
             break;
         }
-        const QByteArray output = ReadBytes(outputFile(k));
-        AddMessages(steps[k].rule, output);
-        WriteBytes(MessageFileName(), output, &writeError);
+        lastOutput = ReadBytes(outputFile(k));
+        AddMessages(steps[k].rule, *lastOutput);
         if (!ReadDosExitCode(ReadBytes(codeFile(k)))) {
             unfinished = k;
             break;
         }
     }
+    if (lastOutput) WriteBytes(MessageFileName(), *lastOutput, &writeError);
     if (unfinished > last) return true;
     if (timedOut) {
         StopBuild(ToolName(steps[unfinished].toolFile) +
@@ -538,13 +533,7 @@ bool BuildDriver::StartWindowed(const ToolProcess& tool) {
     QProcess process;
     process.setProgram(tool.program);
     process.setArguments(tool.arguments);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : tool.environment) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
-    }
-    for (const QString& name : tool.removedEnvironment) env.remove(name);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(ToolEnvironment(tool));
     if (!tool.workingDirectory.isEmpty()) process.setWorkingDirectory(tool.workingDirectory);
     return process.startDetached();
 }

@@ -1,5 +1,8 @@
 #include "build/ui/MessageMarks.h"
 
+#include <map>
+#include <vector>
+
 #include <QListWidget>
 
 #include "platform/Ansi.h"
@@ -34,16 +37,21 @@ void SetMessageIcons(QListWidget* list) {
 void MarkMessageLines(UnitManager& units, const QStringList& messages,
                       const MessageNamesUnit& namesUnit) {
     for (int i = 0; i < units.Count(); ++i) units.At(i)->ClearMessageMarks();
+    // A build's lines name few files, each many times: the units a file name
+    // leads to are looked up once, not once a line.
+    std::map<QString, std::vector<TUnit*>> unitsNamed;
     for (const QString& message : messages) {
         const std::optional<MessageLocation> where = ParseMessageLocation(message);
-        if (!where) continue;
-        const MessageKind kind = ClassifyMessage(message);
-        for (int i = 0; i < units.Count(); ++i) {
-            TUnit* unit = units.At(i);
+        // Line 0 and below name no line; the lowest number must not wrap round.
+        if (!where || where->lineNumber <= 0) continue;
+        const auto [named, first] = unitsNamed.try_emplace(where->fileNamePartLower);
+        if (first) {
             // The same match as the double-click's, so a mark is where a jump lands.
-            // Line 0 and below name no line; the lowest number must not wrap round.
-            if (where->lineNumber > 0 && namesUnit(*where, *unit))
-                unit->MarkMessageLine(where->lineNumber - 1, kind == MessageKind::Error);
+            for (int i = 0; i < units.Count(); ++i) {
+                if (namesUnit(*where, *units.At(i))) named->second.push_back(units.At(i));
+            }
         }
+        const bool error = ClassifyMessage(message) == MessageKind::Error;
+        for (TUnit* unit : named->second) unit->MarkMessageLine(where->lineNumber - 1, error);
     }
 }

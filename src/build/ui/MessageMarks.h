@@ -13,7 +13,8 @@ class QListWidget;
 class TUnit;
 class UnitManager;
 
-// Whether a message's file names this unit.
+// Whether a message's file names this unit; the answer may depend on the
+// file name only, not on the line number.
 using MessageNamesUnit = std::function<bool(const MessageLocation&, const TUnit&)>;
 
 QIcon MessageIcon(MessageKind kind);

@@ -8,8 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/PosixSystem.h"
-
 ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ToolProgress"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -37,10 +35,7 @@ ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : 
 }
 
 RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& outputFile) {
-    ToolProcess tool;
-    tool.arguments = SplitCommandLine(commandLine);
-    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
-    return Run(tool, outputFile);
+    return Run(CommandLineProcess(commandLine), outputFile);
 }
 
 RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outputFile) {

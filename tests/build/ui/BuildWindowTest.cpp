@@ -19,6 +19,7 @@
 #include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
 #include "build/ui/BuildWindowBase.h"
+#include "build/ui/ProgressBoxWatch.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
@@ -117,26 +118,13 @@ protected:
     // the build then not end, the test fails and the tools are killed so that
     // the box's event loop returns.
     void WhenProgressShown(std::function<void(QWidget*)> act) {
-        guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the tool did not end after Cancel";
-            for (qint64 pid : ChildProcesses()) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        });
-        guard_.start(kGiveUpMs);
-        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->objectName() != Q("ToolProgress")) return;
-            poll_.stop();
-            act(modal);
-        });
-        poll_.start(10);
+        progressWatch_.Once(std::move(act), "the tool did not end after Cancel", kGiveUpMs);
     }
 
     RecordingSystem* recorder = nullptr;
 
 private:
-    QTimer poll_;
-    QTimer guard_;
+    ProgressBoxWatch progressWatch_;
 };
 
 TEST_F(BuildWindowTest, MakeWithAnErrorInTheFirstUnitAssemblesBothAndLinks) {

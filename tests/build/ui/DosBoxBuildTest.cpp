@@ -20,6 +20,7 @@
 #include "build/ToolHosts.h"
 #include "build/ui/BuildDriver.h"
 #include "build/ui/BuildWindowBase.h"
+#include "build/ui/ProgressBoxWatch.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
@@ -114,18 +115,15 @@ protected:
     // Runs `act` on the progress box once it shows; kills DOSBox should the
     // build not end afterwards, so that the test fails instead of hanging.
     void WhenProgressShown(std::function<bool(QWidget*)> act) {
-        guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the build did not end";
-            for (qint64 pid : ChildProcesses()) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        });
-        guard_.start(kGiveUpMs);
-        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->objectName() != Q("ToolProgress")) return;
-            if (act(modal)) poll_.stop();
-        });
-        poll_.start(10);
+        progressWatch_.Start(std::move(act), "the build did not end", kGiveUpMs);
+    }
+
+    // Window starts are only recorded in `started`; nothing runs.
+    void RecordWindowStarts(QList<ToolProcess>& started) {
+        form->Build().startWindowed = [&started](const ToolProcess& tool) {
+            started << tool;
+            return true;
+        };
     }
 
     // DOSBox windows are made headless and waited for, so a test can see
@@ -137,12 +135,7 @@ protected:
             QProcess process;
             process.setProgram(tool.program);
             process.setArguments(tool.arguments);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            for (const QString& entry : tool.environment) {
-                env.insert(entry.section(QLatin1Char('='), 0, 0),
-                           entry.section(QLatin1Char('='), 1));
-            }
-            process.setProcessEnvironment(env);
+            process.setProcessEnvironment(ToolEnvironment(tool));
             process.setWorkingDirectory(tool.workingDirectory);
             process.start();
             return process.waitForFinished(kGiveUpMs);
@@ -156,8 +149,7 @@ protected:
     ToolHostSettings settings;
 
 private:
-    QTimer poll_;
-    QTimer guard_;
+    ProgressBoxWatch progressWatch_;
 };
 
 TEST_F(DosBoxBuildTest, MakeOfTwoUnitsRunsBothAssembliesAndTheLinkInOneDosBox) {
@@ -272,6 +264,22 @@ TEST_F(DosBoxBuildTest, AToolHangingPastTheTimeOutIsEndedWithABox) {
     EXPECT_EQ(Outcome(), Q("Make stopped: ") + dialogs.shown().back().text);
 }
 
+TEST_F(DosBoxBuildTest, AToolsFolderEndingInANoBreakSpaceIsTheFolderItsDriveShows) {
+    // Only blanks and control characters are trimmed from the typed folder.
+    const QString folder = work.MakeDir(QString::fromUtf8("dos\u00a0/"));
+    work.Write(QString::fromUtf8("dos\u00a0/TASM.EXE"), *tasm_);
+    work.Write(QString::fromUtf8("dos\u00a0/TLINK.EXE"), *tlink_);
+    StartWithTools();
+    form->Settings().SetToolsDirectory(folder.chopped(1));
+    UnitWith("  nop ;!warning Found\r\n");
+    AnswerSaves({Q("a.asm")});
+    Trigger("Make1");
+
+    EXPECT_EQ(Lines(), QStringList{Q("*Warning* P:\\A.ASM(1) Found")});
+    EXPECT_EQ(DosBoxStarts(), 1);
+    EXPECT_TRUE(HasFile(proj, Q("HELLO.EXE")));
+}
+
 TEST_F(DosBoxBuildTest, AMissingToolStartsNoDosBox) {
     ASSERT_TRUE(QFile::remove(tools + Q("TASM.EXE")));
     StartWithTools();
@@ -306,21 +314,7 @@ TEST_F(DosBoxBuildTest, RunStartsTheBuiltProgramInDosBoxInTheProjectFolder) {
     AnswerSaves({Q("hello.asm")});
     // The window is made headless and waited for, so the test can see it ran.
     QList<ToolProcess> started;
-    form->Build().dosWindowEnvironment = HeadlessDosBoxEnvironment();
-    form->Build().startWindowed = [&](const ToolProcess& tool) {
-        started << tool;
-        QProcess process;
-        process.setProgram(tool.program);
-        process.setArguments(tool.arguments);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : tool.environment) {
-            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-        }
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(tool.workingDirectory);
-        process.start();
-        return process.waitForFinished(kGiveUpMs);
-    };
+    RunWindowsHeadless(started);
     Trigger("Run1");
 
     EXPECT_EQ(List()->count(), 0);
@@ -371,10 +365,7 @@ TEST_F(DosBoxBuildTest, RunKeepsTheWindowOpenUntilAKeyWhenTheSettingSaysSo) {
             settings.ToConfig(form->ConfigList);
         }
         QList<ToolProcess> started;
-        form->Build().startWindowed = [&started](const ToolProcess& tool) {
-            started << tool;
-            return true;
-        };
+        RecordWindowStarts(started);
         Trigger("Run1");
         ASSERT_EQ(started.size(), 1);
         const QString config = QString::fromUtf8(TempDir::Read(started[0].arguments[1]));
@@ -409,10 +400,7 @@ TEST_F(DosBoxBuildTest, DosShellOpensDosBoxOnTheProjectFolder) {
     AnswerSaves({Q("hello.asm")});
     Trigger("SaveAll1");
     QList<ToolProcess> started;
-    form->Build().startWindowed = [&started](const ToolProcess& tool) {
-        started << tool;
-        return true;
-    };
+    RecordWindowStarts(started);
     Trigger("DosShell1");
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, settings.dosBoxProgram);
@@ -432,10 +420,7 @@ TEST_F(DosBoxBuildTest, ADosBoxWindowKeepsTheUsersXCookieThoughItsHomeIsPrivate)
     qunsetenv("XAUTHORITY");
     StartWithTools();
     QList<ToolProcess> started;
-    form->Build().startWindowed = [&started](const ToolProcess& tool) {
-        started << tool;
-        return true;
-    };
+    RecordWindowStarts(started);
     Trigger("DosShell1");
     qputenv("HOME", home);
     if (!xauthority.isNull()) qputenv("XAUTHORITY", xauthority);

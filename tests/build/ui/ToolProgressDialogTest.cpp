@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "build/Switches.h"
+#include "build/ui/ProgressBoxWatch.h"
 #include "build/ui/ToolProgressDialog.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
@@ -41,23 +42,10 @@ protected:
     // the tool then not end, the test fails and the tool is killed, so that the
     // box's event loop can return.
     void WhenShown(std::function<void(QWidget*)> act) {
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the tool did not end after Cancel";
-            for (qint64 pid : ChildProcesses()) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        });
-        guard.start(kGiveUpMs);
-        QObject::connect(&poll, &QTimer::timeout, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->objectName() != Q("ToolProgress")) return;
-            poll.stop();
-            act(modal);
-        });
-        poll.start(10);
+        watch.Once(std::move(act), "the tool did not end after Cancel", kGiveUpMs);
     }
 
-    QTimer poll;
-    QTimer guard;
+    ProgressBoxWatch watch;
     TempDir dir;
     QString tools = dir.MakeDir(Q("tools/"));
     QString messages = dir.File(Q("ide/Velmora.msg"));
