@@ -83,8 +83,6 @@ public:
     QString winePrefix;
     // Added to the environment of DOSBox windows; tests make them headless.
     QStringList dosWindowEnvironment;
-    // The aliases the last build showed DOS tools: alias -> local file.
-    const std::map<QString, QString>& LastAliases() const { return lastAliases_; }
 
     // Whether a build, Run or Debug command is under way.
     bool IsBusy() const { return busy_; }
