@@ -15,9 +15,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "build/DosBoxRun.h"
-#include "build/ToolHosts.h"
-#include "build/ui/BuildDriver.h"
+#include "toolchain/DosBoxRun.h"
+#include "toolchain/ToolHosts.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/PosixSystem.h"
 #include "shell/TForm1.h"

@@ -25,7 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "build/ui/BuildDriver.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"

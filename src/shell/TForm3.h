@@ -4,7 +4,7 @@
 // them, and only "OK" stores the values in the configuration store.
 #include <QDialog>
 
-#include "build/ToolHosts.h"
+#include "toolchain/ToolHosts.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "build/ProcessGroups.h"
+#include "toolchain/ProcessGroups.h"
 #include "platform/ui/BuiltInIcon.h"
 #include "shell/TForm1.h"
 

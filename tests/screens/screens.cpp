@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "build/ui/BuildDriver.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "platform/PosixSystem.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/ProjectManager.h"

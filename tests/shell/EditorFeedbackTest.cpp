@@ -13,7 +13,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "build/ui/MessageMarks.h"
+#include "toolchain/ui/MessageMarks.h"
 #include "shell/TForm2.h"
 #include "support/HelpRecordingSystem.h"
 #include "support/WindowFixture.h"

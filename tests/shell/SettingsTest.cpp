@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "build/ToolHosts.h"
+#include "toolchain/ToolHosts.h"
 #include "shell/TForm3.h"
 #include "store/RecordFile.h"
 #include "support/WindowFixture.h"

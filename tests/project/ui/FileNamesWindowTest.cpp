@@ -3,8 +3,8 @@
 // files a build writes, byte for byte.
 #include <QFile>
 
-#include "build/Switches.h"
-#include "build/ui/BuildDriver.h"
+#include "toolchain/Switches.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "project/ui/ProjectWindow.h"
 #include "shell/TForm3.h"
 #include "support/FakeToolchain.h"

@@ -1,0 +1,218 @@
+#include "toolchain/DosNames.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "toolchain/ToolHosts.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// DOS paths longer than this fail inside DOSBox.
+constexpr qsizetype kMaxDosPath = 79;
+
+bool IsDosNameChar(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) return true;
+    return u < 0x80 && QByteArrayView("!#$%&'()-@^_`{}~").contains(static_cast<char>(u));
+}
+
+bool IsDeviceName(const QString& base) {
+    static const QStringList devices = {
+        QStringLiteral("CON"),  QStringLiteral("NUL"),    QStringLiteral("AUX"),
+        QStringLiteral("PRN"),  QStringLiteral("CLOCK$"), QStringLiteral("COM1"),
+        QStringLiteral("COM2"), QStringLiteral("COM3"),   QStringLiteral("COM4"),
+        QStringLiteral("LPT1"), QStringLiteral("LPT2"),   QStringLiteral("LPT3")};
+    return devices.contains(base.toUpper());
+}
+
+// The characters DOS keeps of an alias part: letters in upper case, blanks
+// and dots dropped, anything else DOS cannot spell turned into "_".
+QString CleanAliasPart(const QString& part) {
+    QString out;
+    for (const QChar c : part) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('.')) continue;
+        out += IsDosNameChar(c) ? c.toUpper() : QChar(QLatin1Char('_'));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsDos83Name(const QString& name) {
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
+    if (base.isEmpty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot >= 0 && ext.isEmpty()) return false;
+    for (const QChar c : name) {
+        if (c != QLatin1Char('.') && !IsDosNameChar(c)) return false;
+    }
+    if (ext.contains(QLatin1Char('.'))) return false;
+    return !IsDeviceName(base);
+}
+
+QString DosAlias(const QString& name, int n) {
+    if (n < 1 || n > 999999) return QString();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A leading dot starts no extension: ".profile" is all base.
+    const bool hasExt = dot > 0;
+    const QString base = CleanAliasPart(hasExt ? name.left(dot) : name);
+    const QString ext = CleanAliasPart(hasExt ? name.mid(dot + 1) : QString()).left(3);
+    if (base.isEmpty()) return QString();
+    const QString tail = QLatin1Char('~') + QString::number(n);
+    QString alias = base.left(8 - tail.size()) + tail;
+    if (!ext.isEmpty()) alias += QLatin1Char('.') + ext;
+    return alias;
+}
+
+void DosDriveMap::AddDrive(QChar letter, const QString& hostDir) {
+    QString dir = QDir::cleanPath(hostDir);
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    drives_.push_back({letter.toUpper(), dir});
+}
+
+void DosDriveMap::AddAlias(const QString& hostFile, const QString& alias) {
+    aliases_[alias.toUpper()] = hostFile;
+    aliasOf_[QDir::cleanPath(hostFile)] = alias.toUpper();
+}
+
+std::optional<QChar> DosDriveMap::DriveOf(const QString& hostDir) const {
+    QString dir = QDir::cleanPath(hostDir);
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    for (const DosDrive& drive : drives_) {
+        if (drive.hostDir == dir) return drive.letter;
+    }
+    return std::nullopt;
+}
+
+QString DosDriveMap::DosPath(const QString& hostPath) const {
+    if (hostPath.isEmpty()) return QString();
+    const QString clean = QDir::cleanPath(hostPath);
+    const auto alias = aliasOf_.find(clean);
+    if (alias != aliasOf_.end()) return QString(staging_) + QStringLiteral(":\\") + alias->second;
+    const QString withSlash = clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+    // The deepest drive holding the path names it.
+    const DosDrive* best = nullptr;
+    for (const DosDrive& drive : drives_) {
+        if (!withSlash.startsWith(drive.hostDir)) continue;
+        if (best == nullptr || drive.hostDir.size() > best->hostDir.size()) best = &drive;
+    }
+    if (best == nullptr) return QString();
+    const QStringList parts =
+        withSlash.mid(best->hostDir.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString dos = QString(best->letter) + QStringLiteral(":\\");
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!IsDos83Name(parts[i])) return QString();
+        dos += parts[i].toUpper();
+        if (i + 1 < parts.size()) dos += QLatin1Char('\\');
+    }
+    // A folder keeps its trailing backslash, as the callers append names to it.
+    if (hostPath.endsWith(QLatin1Char('/')) && !dos.endsWith(QLatin1Char('\\'))) {
+        dos += QLatin1Char('\\');
+    }
+    return dos.size() > kMaxDosPath ? QString() : dos;
+}
+
+QString DosDriveMap::HostPath(const QString& dosPath) const {
+    if (dosPath.size() < 3 || dosPath[1] != QLatin1Char(':')) return QString();
+    const QChar letter = dosPath[0].toUpper();
+    const QString rest = dosPath.mid(3).toUpper();
+    if (letter == staging_) {
+        const auto alias = aliases_.find(rest);
+        if (alias != aliases_.end()) return alias->second;
+    }
+    for (const DosDrive& drive : drives_) {
+        if (drive.letter != letter) continue;
+        QString path = drive.hostDir;
+        for (const QString& part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+            QDir dir(path);
+            const QStringList hits =
+                dir.entryList({part}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+            path = dir.filePath(hits.isEmpty() ? part : hits.first());
+            if (QFileInfo(path).isDir()) path += QLatin1Char('/');
+        }
+        return path;
+    }
+    return QString();
+}
+
+DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
+                           const QString& projectDir, const QString& stagingDir,
+                           const QStringList& files) {
+    DosDrivePlan plan;
+    DosDriveMap& map = plan.map;
+    map.AddDrive(QLatin1Char('T'), toolsDir);
+    map.AddDrive(QLatin1Char('E'), exeDir);
+    map.AddDrive(QLatin1Char('P'), projectDir);
+    map.AddDrive(QLatin1Char('S'), stagingDir);
+    map.SetStagingDrive(QLatin1Char('S'));
+    const QString spare = QStringLiteral("DFGHIJKLMNOQRVWXY");
+    qsizetype nextSpare = 0;
+
+    QStringList sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::set<QString> used;
+    // Names with the same first alias get the same alias for every counter, so
+    // the counters a name with that first alias has used up are not tried again.
+    std::map<QString, int> nextCounter;
+    for (const QString& file : sorted) {
+        const QString dir = Paths::LocalDirectoryPart(file);
+        const QString name = Paths::LocalFileNamePart(file);
+        if (!map.DriveOf(dir) && !dir.isEmpty()) {
+            if (nextSpare >= spare.size()) {
+                plan.unmappable = file;
+                return plan;
+            }
+            map.AddDrive(spare[nextSpare++], dir);
+        }
+        if (IsDos83Name(name)) continue;
+        QString alias = DosAlias(name, 1);
+        if (!alias.isEmpty()) {
+            int& n = nextCounter.try_emplace(alias, 1).first->second;
+            for (alias = DosAlias(name, n); !alias.isEmpty() && used.count(alias) != 0;)
+                alias = DosAlias(name, ++n);
+            ++n;
+        }
+        if (alias.isEmpty()) {
+            plan.unmappable = file;
+            return plan;
+        }
+        used.insert(alias);
+        map.AddAlias(file, alias);
+    }
+    return plan;
+}
+
+QString DosSystem::ShortPath(const QString& path) const {
+    if (base_.ShortPath(path).isEmpty()) return QString();
+    return map_.DosPath(path);
+}
+
+QString WineSystem::ShortPath(const QString& path) const {
+    const QString local = base_.ShortPath(path);
+    return local.isEmpty() ? QString() : WinePath(local);
+}
+
+QString FindBuiltProgram(const QString& dir, const QString& base, const QString& extension) {
+    QDir d(dir);
+    const QString name = base + extension;
+    if (!name.isEmpty() && d.exists(name)) return d.filePath(name);
+    QStringList candidates{name};
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
+    QString cut = stem.left(8);
+    if (!ext.isEmpty()) cut += QLatin1Char('.') + ext.left(3);
+    candidates << cut;
+    for (const QString& candidate : candidates) {
+        const QStringList hits =
+            d.entryList({candidate}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        if (!hits.isEmpty()) return d.filePath(hits.first());
+    }
+    return QString();
+}

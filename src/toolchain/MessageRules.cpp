@@ -1,0 +1,115 @@
+#include "toolchain/MessageRules.h"
+
+#include <limits>
+
+#include "platform/Ansi.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// Optional sign, then at least one decimal digit and nothing else.
+std::optional<int> ParseDecimal(const QString& text) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size()) return std::nullopt;
+    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min())
+                                  : qint64(std::numeric_limits<int>::max());
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > limit) return std::nullopt;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+QStringList SplitMessageLines(const QByteArray& bytes) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines << Ansi::Utf8OrToString(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines << Ansi::Utf8OrToString(bytes.mid(start));
+    return lines;
+}
+
+QStringList AssemblerMessageLines(const QByteArray& bytes) {
+    QStringList kept;
+    for (const QString& line : SplitMessageLines(bytes)) {
+        if (line.startsWith(QLatin1Char('*'))) kept << line;
+    }
+    return kept;
+}
+
+QStringList LinkerMessageLines(const QByteArray& bytes) {
+    QStringList lines = SplitMessageLines(bytes);
+    if (!lines.isEmpty()) lines.removeFirst();
+    return lines;
+}
+
+std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    if (open < 0 || blank < 0) return std::nullopt;
+    const QString file = open > blank ? line.mid(blank + 1, open - blank - 1) : QString();
+    const qsizetype close = line.indexOf(QLatin1Char(')'));
+    if (close < 0 || close < open) return std::nullopt;
+    const std::optional<int> number = ParseDecimal(line.mid(open + 1, close - open - 1));
+    if (!number) return std::nullopt;
+    return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
+}
+
+MessageKind ClassifyMessage(const QString& line) {
+    const QString text = line.trimmed();
+    const auto starts = [&text](const char* tag) {
+        return text.startsWith(QLatin1String(tag), Qt::CaseInsensitive);
+    };
+    if (starts("**Error**") || starts("**Fatal**") || starts("Error:") || starts("Fatal:")) {
+        return MessageKind::Error;
+    }
+    if (starts("*Warning*") || starts("Warning:")) return MessageKind::Warning;
+    return MessageKind::Other;
+}
+
+MessageCounts CountMessages(const QStringList& lines) {
+    MessageCounts counts;
+    for (const QString& line : lines) {
+        switch (ClassifyMessage(line)) {
+            case MessageKind::Error:
+                ++counts.errors;
+                break;
+            case MessageKind::Warning:
+                ++counts.warnings;
+                break;
+            case MessageKind::Other:
+                // Blank lines of the linker's output say nothing.
+                if (!line.trimmed().isEmpty()) ++counts.others;
+                break;
+        }
+    }
+    return counts;
+}
+
+QString DescribeMessageCounts(const MessageCounts& counts) {
+    QStringList parts;
+    const auto add = [&parts](int n, const char* one, const char* many) {
+        if (n > 0)
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    add(counts.errors, "error", "errors");
+    add(counts.warnings, "warning", "warnings");
+    // Untagged lines count only when nothing tagged explains them.
+    if (parts.isEmpty()) add(counts.others, "message", "messages");
+    return parts.isEmpty() ? QStringLiteral("no messages") : parts.join(QStringLiteral(", "));
+}

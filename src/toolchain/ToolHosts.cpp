@@ -1,0 +1,189 @@
+#include "toolchain/ToolHosts.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/Paths.h"
+#include "store/ConfigData.h"
+
+namespace {
+
+QByteArray Value(const TConfigDataList& config, const QString& key) {
+    const TConfigData* entry = config.Find(key);
+    return entry != nullptr ? entry->Data : QByteArray();
+}
+
+// Values are zero-terminated texts, like TasmExecDirectory, and may be paths
+// stored by another system, so they are read as stored paths are.
+QString TextValue(const TConfigDataList& config, const QString& key, const QString& fallback) {
+    const TConfigData* entry = config.Find(key);
+    if (entry == nullptr) return fallback;
+    return StoredPathValue(*entry);
+}
+
+void PutByte(TConfigDataList& config, const QString& key, quint8 value) {
+    config.PutValue(key, QByteArray(1, static_cast<char>(value)));
+}
+
+}  // namespace
+
+ToolHostSettings ToolHostSettings::FromConfig(const TConfigDataList& config) {
+    ToolHostSettings s;
+    const QByteArray mode = Value(config, kToolModeKey);
+    if (mode.size() >= 1) s.mode = mode[0] == 1 ? ToolMode::Native : ToolMode::Automatic;
+    s.dosBoxProgram = TextValue(config, kDosBoxProgramKey, s.dosBoxProgram);
+    if (s.dosBoxProgram.isEmpty()) s.dosBoxProgram = QStringLiteral("dosbox");
+    s.wineProgram = TextValue(config, kWineProgramKey, s.wineProgram);
+    if (s.wineProgram.isEmpty()) s.wineProgram = QStringLiteral("wine");
+    bool ok = false;
+    const int timeout = TextValue(config, kToolTimeoutKey, QString()).toInt(&ok);
+    if (ok && timeout >= kMinToolTimeoutSeconds && timeout <= kMaxToolTimeoutSeconds) {
+        s.toolTimeoutSeconds = timeout;
+    }
+    const QByteArray keep = Value(config, kKeepDosWindowKey);
+    if (keep.size() >= 1) s.keepDosWindowOpen = keep[0] != 0;
+    s.dosKeyboardLayout = TextValue(config, kDosKeyboardLayoutKey, QString());
+    return s;
+}
+
+void ToolHostSettings::ToConfig(TConfigDataList& config) const {
+    const ToolHostSettings defaults;
+    // A key is written once its value leaves the default, and kept up to date
+    // from then on; a user who never changes these settings keeps a
+    // Velmora.ini with the two original keys only.
+    const auto wanted = [&](const QString& key, bool isDefault) {
+        return !isDefault || config.Find(key) != nullptr;
+    };
+    if (wanted(kToolModeKey, mode == defaults.mode))
+        PutByte(config, kToolModeKey, mode == ToolMode::Native ? 1 : 0);
+    if (wanted(kDosBoxProgramKey, dosBoxProgram == defaults.dosBoxProgram))
+        PutStoredText(config, kDosBoxProgramKey, dosBoxProgram);
+    if (wanted(kWineProgramKey, wineProgram == defaults.wineProgram))
+        PutStoredText(config, kWineProgramKey, wineProgram);
+    if (wanted(kToolTimeoutKey, toolTimeoutSeconds == defaults.toolTimeoutSeconds))
+        PutStoredText(config, kToolTimeoutKey, QString::number(toolTimeoutSeconds));
+    if (wanted(kKeepDosWindowKey, keepDosWindowOpen == defaults.keepDosWindowOpen))
+        PutByte(config, kKeepDosWindowKey, keepDosWindowOpen ? 1 : 0);
+    if (wanted(kDosKeyboardLayoutKey, dosKeyboardLayout == defaults.dosKeyboardLayout))
+        PutStoredText(config, kDosKeyboardLayoutKey, dosKeyboardLayout);
+}
+
+ToolHostKind DetectToolHost(const QString& file, ToolMode mode) {
+    if (mode == ToolMode::Native) return ToolHostKind::Native;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return ToolHostKind::Native;
+    const QByteArray head = f.read(64);
+    if (head.startsWith("\x7f"
+                        "ELF") ||
+        head.startsWith("#!"))
+        return ToolHostKind::Native;
+    if (head.startsWith("MZ") || head.startsWith("ZM")) {
+        if (head.size() >= 64) {
+            const quint32 peOffset = static_cast<quint8>(head[60]) |
+                                     static_cast<quint32>(static_cast<quint8>(head[61])) << 8 |
+                                     static_cast<quint32>(static_cast<quint8>(head[62])) << 16 |
+                                     static_cast<quint32>(static_cast<quint8>(head[63])) << 24;
+            if (peOffset >= 64 && peOffset < f.size() && f.seek(peOffset) &&
+                f.read(4) == QByteArray("PE\0\0", 4)) {
+                return ToolHostKind::Wine;
+            }
+        }
+        return ToolHostKind::DosBox;
+    }
+    if (QFileInfo(file).suffix().compare(QLatin1String("com"), Qt::CaseInsensitive) == 0)
+        return ToolHostKind::DosBox;
+    return ToolHostKind::Native;
+}
+
+QString FindToolFile(const QString& directory, const QString& name) {
+    if (directory.isEmpty() || name.isEmpty()) return QString();
+    const QDir dir(directory);
+    if (QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
+    // Compared by hand rather than through a name filter, so that a name
+    // holding '[' or '*' is a name and not a pattern.
+    QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(entries.begin(), entries.end());
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+    }
+    return QString();
+}
+
+QString ToolHostName(ToolHostKind kind) {
+    switch (kind) {
+        case ToolHostKind::DosBox:
+            return QStringLiteral("DOSBox");
+        case ToolHostKind::Wine:
+            return QStringLiteral("Wine");
+        case ToolHostKind::Native:
+            break;
+    }
+    return QStringLiteral("Linux program");
+}
+
+QStringList KnownToolNames() {
+    return {QStringLiteral("tasm.exe"),    QStringLiteral("tasmx.exe"),
+            QStringLiteral("tasm32.exe"),  QStringLiteral("tlink.exe"),
+            QStringLiteral("tlink32.exe"), QStringLiteral("td.exe"),
+            QStringLiteral("tdw.exe"),     QStringLiteral("td32.exe")};
+}
+
+QList<FoundTool> SurveyTools(const QString& directory, ToolMode mode) {
+    QList<FoundTool> found;
+    for (const QString& name : KnownToolNames()) {
+        FoundTool tool;
+        tool.name = name;
+        tool.file = FindToolFile(directory, name);
+        if (!tool.file.isEmpty()) tool.host = DetectToolHost(tool.file, mode);
+        found << tool;
+    }
+    return found;
+}
+
+QString WinePrefixDirectory() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // The XDG rules ignore a relative value.
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(base + QStringLiteral("/velmora/wine"));
+}
+
+bool WinePrefixNeedsCreating(const QString& prefix) {
+    // Wine writes the registry files last when it creates a prefix.
+    return !QFileInfo(prefix + QStringLiteral("/system.reg")).isFile();
+}
+
+QString WinePath(const QString& path) {
+    QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    absolute.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QStringLiteral("Z:") + absolute;
+}
+
+QString FindHostProgram(const QString& program) {
+    if (program.isEmpty()) return QString();
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+ToolProcess WineToolProcess(const ToolHostSettings& settings, const QString& toolFile,
+                            const QStringList& arguments, const QString& prefix, bool forBuild) {
+    ToolProcess p;
+    p.program = settings.wineProgram.isEmpty() ? QStringLiteral("wine") : settings.wineProgram;
+    p.arguments = QStringList{toolFile} + arguments;
+    p.environment = {QStringLiteral("WINEPREFIX=") + prefix, QStringLiteral("WINEDEBUG=-all"),
+                     // Creating the prefix would otherwise offer to install Mono and Gecko.
+                     QStringLiteral("WINEDLLOVERRIDES=mscoree,mshtml=")};
+    if (forBuild) {
+        p.removedEnvironment = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")};
+    }
+    return p;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Which program runs a tool: Linux itself, DOSBox for DOS programs, or Wine for
+// Win32 programs, and the settings that go with the emulators. The build driver
+// and the command lines know steps and short forms; only the hosts know emulators.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "toolchain/ToolRunner.h"
+
+class TConfigDataList;
+
+enum class ToolHostKind { Native, DosBox, Wine };
+// Automatic picks the host from the tool file's header; Native runs every tool
+// as a Linux program (for wrapper scripts, or tools built for Linux).
+enum class ToolMode { Automatic, Native };
+
+// Extra keys in Velmora.ini; the store keeps keys it does not know, so an older
+// Velmora reading the file loses nothing.
+inline const QString kToolModeKey = QStringLiteral("ToolMode");
+inline const QString kDosBoxProgramKey = QStringLiteral("DosBoxProgram");
+inline const QString kWineProgramKey = QStringLiteral("WineProgram");
+inline const QString kToolTimeoutKey = QStringLiteral("ToolTimeout");
+inline const QString kKeepDosWindowKey = QStringLiteral("KeepDosWindow");
+inline const QString kDosKeyboardLayoutKey = QStringLiteral("DosKeyboardLayout");
+
+// The tool time-out the Settings dialog offers; a stored value outside is ignored.
+constexpr int kMinToolTimeoutSeconds = 1;
+constexpr int kMaxToolTimeoutSeconds = 86400;
+
+struct ToolHostSettings {
+    ToolMode mode = ToolMode::Automatic;
+    QString dosBoxProgram = QStringLiteral("dosbox");  // a name looked up on PATH, or a path
+    QString wineProgram = QStringLiteral("wine");
+    int toolTimeoutSeconds = 60;    // a DOS tool still running after this is ended
+    bool keepDosWindowOpen = true;  // Run waits for a key before DOSBox closes
+    QString dosKeyboardLayout;      // DOSBox's keyboardlayout value; empty is DOSBox's own default
+
+    friend bool operator==(const ToolHostSettings&, const ToolHostSettings&) = default;
+
+    // Missing or damaged keys keep the defaults above.
+    static ToolHostSettings FromConfig(const TConfigDataList& config);
+    // Puts each key whose value differs from the default, or that the store
+    // already holds, so an untouched setting adds nothing to Velmora.ini.
+    void ToConfig(TConfigDataList& config) const;
+};
+
+// The host of a tool file: an ELF program or a "#!" script is Native; an MZ
+// executable with a PE header is Wine; any other MZ executable or a ".com" file
+// is DosBox. A file that cannot be read, or is none of these, is Native, so it
+// fails to start as any unknown program does. ToolMode::Native always gives Native.
+ToolHostKind DetectToolHost(const QString& file, ToolMode mode);
+
+// The file of `directory` named `name` without regard to letter case: the exact
+// name when it is a file, else the first match in name order; "" when there is
+// none. Directories do not count.
+QString FindToolFile(const QString& directory, const QString& name);
+
+// How a host is named to the user: "Linux program", "DOSBox" or "Wine".
+QString ToolHostName(ToolHostKind kind);
+
+// One of the tools Velmora may start, as found in a tools directory.
+struct FoundTool {
+    QString name;  // the name Velmora asks for, e.g. "tasm.exe"
+    QString file;  // the file found for it, full path; "" when missing
+    ToolHostKind host = ToolHostKind::Native;
+    friend bool operator==(const FoundTool&, const FoundTool&) = default;
+};
+// The tool names Velmora asks for, in the order the Settings dialog lists them.
+QStringList KnownToolNames();
+// Every known tool in `directory`, found without regard to letter case, and
+// the host each would run on under `mode`.
+QList<FoundTool> SurveyTools(const QString& directory, ToolMode mode);
+
+// --- Wine ------------------------------------------------------------------------
+
+// Velmora's own Wine prefix, apart from the user's ~/.wine: "velmora/wine" in
+// $XDG_DATA_HOME, or in ~/.local/share when that is not set. Per user and
+// writable even when Velmora is installed read-only.
+QString WinePrefixDirectory();
+// Whether Wine still has to create the prefix (the first start, several
+// seconds), which the progress box announces.
+bool WinePrefixNeedsCreating(const QString& prefix);
+// The Windows form of a local path inside Wine, on its Z: drive (the root of
+// the file system): "/home/u/Tasm.rsp" gives "Z:\home\u\Tasm.rsp".
+QString WinePath(const QString& path);
+// The program, or "" when it is neither an executable path nor found on PATH.
+QString FindHostProgram(const QString& program);
+
+// A Win32 tool started through Wine: `settings.wineProgram` with the tool file
+// and its arguments, in Velmora's prefix, Wine's own diagnostics off
+// (WINEDEBUG=-all) and no prompts for Mono or Gecko while the prefix is made.
+// A build step (`forBuild`) gets no display (DISPLAY and WAYLAND_DISPLAY
+// removed), so a tool that wants a window fails instead of showing one; Run
+// and Debug keep the display.
+ToolProcess WineToolProcess(const ToolHostSettings& settings, const QString& toolFile,
+                            const QStringList& arguments, const QString& prefix, bool forBuild);

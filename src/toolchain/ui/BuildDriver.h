@@ -1,0 +1,147 @@
+#pragma once
+// Make, Compile Unit, Run, Debug and Dos Shell: writes the response files, runs
+// each tool with its output captured in Velmora.msg, keeps the lines that
+// matter and fills the message list, whose lines lead back to the source.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QStringList>
+
+#include "toolchain/BuildOutcome.h"
+#include "toolchain/BuildSteps.h"
+#include "toolchain/DosBoxRun.h"
+#include "toolchain/DosNames.h"
+#include "toolchain/MessageRules.h"
+#include "toolchain/Switches.h"
+#include "toolchain/ToolRunner.h"
+
+class Dialogs;
+class ProjectManager;
+class QListWidget;
+class QTemporaryDir;
+class QWidget;
+class System;
+class TConfigDataList;
+class ToolProgressDialog;
+class TUnit;
+class UnitManager;
+
+// What the driver needs from the main window.
+struct BuildHooks {
+    std::function<QString()>
+        toolsDirectory;  // the Settings dialog's directory, read at every build
+    std::function<void()> showMessagePanel;
+    std::function<void()> hideMessagePanel;
+    std::function<bool()> unitsPageActive;
+    // Shows the outcome of a build in the status bar; may be empty.
+    std::function<void(const QString&)> showBuildOutcome;
+};
+
+class BuildDriver : public QObject {
+    Q_OBJECT
+public:
+    BuildDriver(UnitManager& units, ProjectManager& project, TConfigDataList& config,
+                QListWidget* messageList, Dialogs& dialogs, System& system, QWidget* window,
+                BuildHooks hooks, QObject* parent = nullptr);
+    ~BuildDriver() override;
+
+    QStringList BuildMessages;
+    LinkerResponseFlags Flags{};
+
+    QString MessageFileName() const;
+    // Runs one tool with its output in the message file, behind a progress box
+    // that can cancel it. Started means Finished or Cancelled.
+    RunOutcome RunCaptured(const ToolProcess& tool, const QString& label);
+    // Both return false when the build did not run to its end: cancelled, a
+    // tool that could not be started, or a file that could not be written.
+    // Run and Debug then start nothing.
+    bool MakeProject();
+    bool CompileCurrentUnit();
+    void ShowBuildMessages();
+
+    void ProgMakeClick();
+    void CompileUnit1Click();
+    void ProgRunClick();
+    void ProgDebugClick();
+    void DosShell1Click();
+    void MessageListDblClick();
+    void GoToMessage(const QString& line);
+    // Alt+F8 and Alt+F7: the next or previous line of the message list that
+    // names a source position becomes the selected one, and is gone to.
+    void GoToNextMessage();
+    void GoToPreviousMessage();
+
+    // For tests: the progress box's delay before it shows.
+    int progressShowDelay = -1;
+    // Starts a program in a window of its own without waiting (Run, Debug and
+    // Dos Shell through DOSBox or Wine); tests replace it to watch the start.
+    std::function<bool(const ToolProcess&)> startWindowed;
+    // Wine's prefix for Win32 tools; empty is ~/.local/share/velmora/wine.
+    QString winePrefix;
+    // Added to the environment of DOSBox windows; tests make them headless.
+    QStringList dosWindowEnvironment;
+
+    // Whether a build, Run or Debug command is under way.
+    bool IsBusy() const { return busy_; }
+    // Cancels the tool now running, as the progress box's Cancel does; the
+    // command then ends. Nothing when no tool runs.
+    void CancelBuild();
+
+signals:
+    // A build, Run or Debug command has ended.
+    void idle();
+
+protected:
+    // Enter on a message line goes to it, as a double-click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void StepMessage(int step);
+    void ShowOutcome(const QString& command);
+    // An "Error" box that ends the build; the status bar repeats its text.
+    void StopBuild(const QString& text);
+    bool MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const;
+    bool BuildForRun();
+    bool ReportFileError(const FileWriteError& error);
+    friend class BusyScope;
+
+    // The build's hosts (BuildHosts.cpp).
+    struct DosPlan;
+    std::unique_ptr<DosPlan> PlanDos(const QStringList& unitFiles, const QString& toolsDir);
+    const System& StepSystem(ToolHostKind host, const DosPlan* dos);
+    bool CheckEmulator(ToolHostKind host, const QString& toolFile);
+    bool RunSteps(std::vector<BuildStep>& steps, const DosPlan* dos);
+    bool RunOneStep(BuildStep& step);
+    bool RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, size_t last,
+                        const DosPlan& dos);
+    void AddMessages(MessageRule rule, const QByteArray& output);
+    QString WinePrefix() const;
+    DosBoxConfigInputs DosBoxConfigFor(const DosPlan& dos, const ToolHostSettings& settings) const;
+    bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
+    bool StartInConsole(const ToolProcess& tool);
+    bool StartWindowed(const ToolProcess& tool);
+    QString BuiltProgramFile() const;
+    QStringList UnitFiles() const;
+    bool CheckDosLinkNames(const LinkerInputs& inputs);
+
+    UnitManager& units_;
+    ProjectManager& project_;
+    TConfigDataList& config_;
+    QListWidget* messageList_;
+    Dialogs& dialogs_;
+    System& system_;
+    QWidget* window_;
+    BuildHooks hooks_;
+    QString outputError_;  // why the message file could not be created
+    bool busy_ = false;
+    std::map<QString, QString> lastAliases_;
+    std::unique_ptr<WineSystem> wineSystem_;
+    // Run folders of DOSBox windows still open: their drives point into them.
+    std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
+    ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
+    BuildEnd end_ = BuildEnd::Finished;       // how the last build ended
+    QString endDetail_;                       // the program or file named in the outcome
+};
