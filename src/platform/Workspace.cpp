@@ -11,8 +11,6 @@
 #define VELMORA_DATA_FROM_BIN "../share/velmora"
 #endif
 
-namespace {
-
 QString UserDataHome(const QProcessEnvironment& environment) {
     const QString xdg = environment.value(QStringLiteral("XDG_DATA_HOME"));
     // Relative values are invalid for XDG base directories and must be ignored.
@@ -21,6 +19,8 @@ QString UserDataHome(const QProcessEnvironment& environment) {
     if (home.isEmpty()) home = QDir::homePath();
     return Paths::WithTrailingSeparator(home) + QStringLiteral(".local/share");
 }
+
+namespace {
 
 // Copies `name` from one folder to another unless the target already has it.
 void CopyIfMissing(const QString& fromDir, const QString& toDir, const QString& name) {

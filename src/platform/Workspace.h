@@ -17,6 +17,10 @@ struct Workspace {
     QString HelpDirectory() const { return sharedDirectory + QStringLiteral("Help"); }
 };
 
+// The user's data folder: $XDG_DATA_HOME when that is an absolute path, else
+// $HOME/.local/share.
+QString UserDataHome(const QProcessEnvironment& environment);
+
 // The shared data of an installed program, found relative to its executable's
 // folder (…/bin next to …/share/velmora), ending in '/'.
 QString InstalledDataDirectory(const QString& programDirectory);

@@ -17,7 +17,6 @@ BuildStep AssembleStep(const System& system, const TProjectOptions& options,
     BuildStep step;
     step.label = label;
     step.rule = MessageRule::Assembler;
-    step.unitFile = unitFile;
     step.notStartedText = QStringLiteral("Could not run assembler executable.");
     const QString name = QStringLiteral("Tasm.rsp");
     step.responses.push_back({name, system.ExecutableDirectory() + name,

@@ -24,7 +24,6 @@ struct BuildStep {
     ToolHostKind host = ToolHostKind::Native;
     QString notStartedText;     // the "Error" box when the tool cannot be started
     LinkerResponseFlags flags;  // the link's optional files (a link step only)
-    QString unitFile;           // the unit assembled (an assembly step only)
 };
 
 // The tool file for a path the command builders made, found without regard to

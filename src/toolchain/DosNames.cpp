@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "toolchain/ToolHosts.h"
 #include "platform/Paths.h"
+#include "toolchain/ToolHosts.h"
 
 namespace {
 
@@ -115,29 +115,6 @@ QString DosDriveMap::DosPath(const QString& hostPath) const {
         dos += QLatin1Char('\\');
     }
     return dos.size() > kMaxDosPath ? QString() : dos;
-}
-
-QString DosDriveMap::HostPath(const QString& dosPath) const {
-    if (dosPath.size() < 3 || dosPath[1] != QLatin1Char(':')) return QString();
-    const QChar letter = dosPath[0].toUpper();
-    const QString rest = dosPath.mid(3).toUpper();
-    if (letter == staging_) {
-        const auto alias = aliases_.find(rest);
-        if (alias != aliases_.end()) return alias->second;
-    }
-    for (const DosDrive& drive : drives_) {
-        if (drive.letter != letter) continue;
-        QString path = drive.hostDir;
-        for (const QString& part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-            QDir dir(path);
-            const QStringList hits =
-                dir.entryList({part}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-            path = dir.filePath(hits.isEmpty() ? part : hits.first());
-            if (QFileInfo(path).isDir()) path += QLatin1Char('/');
-        }
-        return path;
-    }
-    return QString();
 }
 
 DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,

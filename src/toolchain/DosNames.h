@@ -43,8 +43,6 @@ public:
     // empty text when it lies on no drive, needs an alias it does not have, or
     // would be longer than DOS allows. The file need not exist.
     QString DosPath(const QString& hostPath) const;
-    // The local file behind a DOS path of this map, or empty.
-    QString HostPath(const QString& dosPath) const;
 
 private:
     std::vector<DosDrive> drives_;

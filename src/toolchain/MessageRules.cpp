@@ -1,34 +1,8 @@
 #include "toolchain/MessageRules.h"
 
-#include <limits>
-
 #include "platform/Ansi.h"
 #include "platform/Paths.h"
-
-namespace {
-
-// Optional sign, then at least one decimal digit and nothing else.
-std::optional<int> ParseDecimal(const QString& text) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size()) return std::nullopt;
-    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min())
-                                  : qint64(std::numeric_limits<int>::max());
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > limit) return std::nullopt;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-}  // namespace
+#include "units/UnitText.h"
 
 QStringList SplitMessageLines(const QByteArray& bytes) {
     QStringList lines;
@@ -65,7 +39,8 @@ std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
     const QString file = open > blank ? line.mid(blank + 1, open - blank - 1) : QString();
     const qsizetype close = line.indexOf(QLatin1Char(')'));
     if (close < 0 || close < open) return std::nullopt;
-    const std::optional<int> number = ParseDecimal(line.mid(open + 1, close - open - 1));
+    const std::optional<int> number =
+        UnitText::ParseLineNumber(line.mid(open + 1, close - open - 1));
     if (!number) return std::nullopt;
     return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
 }

@@ -83,15 +83,6 @@ std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
     return debug;
 }
 
-std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
-                                        const QString& shortProjectFileName,
-                                        const TProjectOptions& options) {
-    const std::optional<ToolProcess> debug =
-        DebugProcess(configList, shortProjectFileName, options);
-    if (!debug) return std::nullopt;
-    return (QStringList{debug->program} + debug->arguments).join(QLatin1Char(' '));
-}
-
 std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList) {
     const std::optional<StoredDebugKeys> keys = ReadDebugKeys(configList);
     if (!keys) return std::nullopt;

@@ -19,12 +19,6 @@ QString BuiltProgramExtension(const TProjectOptions& options);
 QString BuiltProgramBase(const QString& projectFileName, const TProjectOptions& options);
 // BuiltProgramBase, then the built program's extension; not quoted.
 QString RunCommandLine(const QString& projectFileName, const TProjectOptions& options);
-// The stored tools directory, "/td.exe ", "/tdw.exe " or "/td32.exe " by the
-// stored debugger index (nothing for another index), then BuiltProgramBase of
-// the short project path and the extension. None when either key is missing.
-std::optional<QString> DebugCommandLine(const TConfigDataList& configList,
-                                        const QString& shortProjectFileName,
-                                        const TProjectOptions& options);
 
 // The debugger stored in the configuration: the tools directory and the file
 // name of the chosen debugger. None when either key is missing or the index
@@ -37,10 +31,11 @@ std::optional<DebuggerChoice> StoredDebugger(const TConfigDataList& configList);
 // Run's program: RunCommandLine as a program path with no arguments, so a
 // blank in the project's path is part of the name.
 ToolProcess RunProcess(const QString& projectFileName, const TProjectOptions& options);
-// Debug's program and argument: the debugger in the stored tools directory and
-// the built program's short path as its one argument. For a stored index that
-// names no debugger, the command line of DebugCommandLine taken as one program
-// path. None when either key is missing.
+// Debug's program and argument: the stored tools directory, "/td.exe",
+// "/tdw.exe" or "/td32.exe" by the stored debugger index, and as its one
+// argument BuiltProgramBase of the short project path with the extension. For
+// a stored index that names no debugger, the tools directory and that program
+// path joined as one program path. None when either key is missing.
 std::optional<ToolProcess> DebugProcess(const TConfigDataList& configList,
                                         const QString& shortProjectFileName,
                                         const TProjectOptions& options);

@@ -94,19 +94,6 @@ QStringList AssemblerArguments(const QString& shortExeDir) {
     return {QLatin1Char('@') + shortExeDir + QStringLiteral("Tasm.rsp")};
 }
 
-QString AssemblerCommand(const QString& assemblerPath, const QString& shortExeDir) {
-    return assemblerPath + QLatin1Char(' ') +
-           AssemblerArguments(shortExeDir).join(QLatin1Char(' '));
-}
-
-bool WriteAssemblerResponse(const System& system, const TProjectOptions& options,
-                            const QString& unitFileName, FileWriteError* error) {
-    const QString text = AssemblerResponseText(AssemblerSwitches(options),
-                                               Paths::ToolText(system.ShortPath(unitFileName)));
-    return WriteResponseFile(system.ExecutableDirectory() + QStringLiteral("Tasm.rsp"), text,
-                             error);
-}
-
 QString LinkerSwitches(const TProjectOptions& o) {
     QString s;
     if (o.Flag(O::LO32_UseThisLinker)) {
@@ -224,13 +211,6 @@ LinkerResponses BuildLinkerResponses(const LinkerInputs& in, const System& syste
     return out;
 }
 
-bool WriteLinkerResponses(const LinkerResponses& responses, FileWriteError* error) {
-    for (const ResponseFile& file : responses.files) {
-        if (!WriteResponseFile(file.path, file.text, error)) return false;
-    }
-    return true;
-}
-
 QStringList LinkerArguments(const QString& shortExeDir, const LinkerResponseFlags& flags) {
     const auto field = [&](bool written, const char* name, const char* empty) {
         return written ? QLatin1Char('@') + shortExeDir + QString::fromLatin1(name)
@@ -243,12 +223,6 @@ QStringList LinkerArguments(const QString& shortExeDir, const LinkerResponseFlag
     fields += field(flags.ResResponseWritten, "Tres.rsp", "");
     while (fields.endsWith(QLatin1Char(','))) fields.chop(1);
     return {fields};
-}
-
-QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
-                      const LinkerResponseFlags& flags) {
-    return linkerPath + QLatin1Char(' ') +
-           LinkerArguments(shortExeDir, flags).join(QLatin1Char(' '));
 }
 
 QString ShortExecutableDirectory(const System& system) {
@@ -297,4 +271,11 @@ bool WriteResponseFile(const QString& path, const QString& text, FileWriteError*
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written && error != nullptr) *error = {path, file.errorString()};
     return written;
+}
+
+bool WriteResponseFiles(const std::vector<ResponseFile>& files, FileWriteError* error) {
+    for (const ResponseFile& file : files) {
+        if (!WriteResponseFile(file.path, file.text, error)) return false;
+    }
+    return true;
 }

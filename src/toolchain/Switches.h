@@ -32,12 +32,6 @@ QString AssemblerResponseText(const QString& switches, const QString& shortUnitP
 // The assembler's one argument, "@" + `shortExeDir` + "Tasm.rsp", handed to the
 // program as it stands: a blank in the directory does not split it.
 QStringList AssemblerArguments(const QString& shortExeDir);
-// `assemblerPath` + " " + AssemblerArguments, the same run written as one text.
-QString AssemblerCommand(const QString& assemblerPath, const QString& shortExeDir);
-// Writes "Tasm.rsp" for the unit file `unitFileName` into the executable's
-// directory; false when the file could not be written, with the reason in `error`.
-bool WriteAssemblerResponse(const System& system, const TProjectOptions& options,
-                            const QString& unitFileName, FileWriteError* error = nullptr);
 
 // --- Linker ------------------------------------------------------------------
 
@@ -89,16 +83,10 @@ struct LinkerResponses {
 // The response files of one link, in the order they are written. `system`
 // supplies the short forms; bare names are looked up in `currentDirectory`.
 LinkerResponses BuildLinkerResponses(const LinkerInputs& inputs, const System& system);
-// Writes every file of `responses`, stopping at the first that cannot be
-// written; that file and the reason go into `error`.
-bool WriteLinkerResponses(const LinkerResponses& responses, FileWriteError* error = nullptr);
 // The linker's one argument: "@" fields for Tlink.rsp and every optional file
 // that was written, each in its own comma-separated position, trailing commas
 // removed.
 QStringList LinkerArguments(const QString& shortExeDir, const LinkerResponseFlags& flags);
-// `linkerPath` + " " + LinkerArguments, the same run written as one text.
-QString LinkerCommand(const QString& linkerPath, const QString& shortExeDir,
-                      const LinkerResponseFlags& flags);
 
 // --- Shared helpers ------------------------------------------------------------
 
@@ -117,3 +105,6 @@ QString ResponseLines(const QStringList& lines);
 // Writes `text` as windows-1252 bytes, replacing the file; false on failure,
 // with the reason in `error`.
 bool WriteResponseFile(const QString& path, const QString& text, FileWriteError* error = nullptr);
+// Writes every file of `files` in order, stopping at the first that cannot be
+// written; that file and the reason go into `error`.
+bool WriteResponseFiles(const std::vector<ResponseFile>& files, FileWriteError* error = nullptr);

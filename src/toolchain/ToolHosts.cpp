@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include "platform/Paths.h"
+#include "platform/Workspace.h"
 #include "store/ConfigData.h"
 
 namespace {
@@ -146,12 +148,8 @@ QList<FoundTool> SurveyTools(const QString& directory, ToolMode mode) {
 }
 
 QString WinePrefixDirectory() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    // The XDG rules ignore a relative value.
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(base + QStringLiteral("/velmora/wine"));
+    return QDir::cleanPath(UserDataHome(QProcessEnvironment::systemEnvironment()) +
+                           QStringLiteral("/velmora/wine"));
 }
 
 bool WinePrefixNeedsCreating(const QString& prefix) {

@@ -10,8 +10,8 @@
 
 #include <QThread>
 
-#include "toolchain/ProcessGroups.h"
 #include "platform/PosixSystem.h"
+#include "toolchain/ProcessGroups.h"
 
 namespace {
 // How often the group is looked at once its first process has ended.
@@ -19,13 +19,6 @@ constexpr int kGroupPollMs = 20;
 // How long killed processes get to disappear before the runner gives up on them.
 constexpr int kKilledPolls = 100;
 }  // namespace
-
-ToolProcess CommandLineProcess(const QString& commandLine) {
-    ToolProcess tool;
-    tool.arguments = SplitCommandLine(commandLine);
-    if (!tool.arguments.isEmpty()) tool.program = tool.arguments.takeFirst();
-    return tool;
-}
 
 QProcessEnvironment ToolEnvironment(const ToolProcess& tool) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -74,10 +67,6 @@ ToolRunner::~ToolRunner() {
 }
 
 qint64 ToolRunner::ProcessId() const { return process_ ? process_->processId() : 0; }
-
-void ToolRunner::Start(const QString& commandLine, const QString& outputFile) {
-    Start(CommandLineProcess(commandLine), outputFile);
-}
 
 void ToolRunner::Start(const ToolProcess& tool, const QString& outputFile) {
     if (running_) return;

@@ -27,9 +27,6 @@ struct ToolProcess {
     QString workingDirectory;        // empty: Velmora's current directory
 };
 
-// A command line split by the Windows rules: the first word is the program.
-ToolProcess CommandLineProcess(const QString& commandLine);
-
 // Velmora's own environment with the tool's names taken out and its entries put in.
 QProcessEnvironment ToolEnvironment(const ToolProcess& tool);
 
@@ -42,13 +39,12 @@ public:
     // outlives its runner.
     ~ToolRunner() override;
 
-    // Creates `outputFile` anew (empty) and starts `commandLine`, split by the
-    // Windows rules; the first word is the program, looked up on PATH when it
-    // names no directory. The tool inherits the current directory, standard
-    // input and standard error. Exactly one of finished() or failedToStart()
-    // follows, possibly before Start returns. Ignored while a tool runs.
-    void Start(const QString& commandLine, const QString& outputFile);
-    // The same for a program and its arguments as they stand.
+    // Creates `outputFile` anew (empty) and starts the tool's program with its
+    // arguments as they stand; a program that names no directory is looked up
+    // on PATH. The tool inherits standard input and standard error, and the
+    // current directory unless it names its own. Exactly one of finished() or
+    // failedToStart() follows, possibly before Start returns. Ignored while a
+    // tool runs.
     void Start(const ToolProcess& tool, const QString& outputFile);
     // Asks a running tool's whole process group to terminate, and kills the
     // group when it has not ended after the grace period. finished() follows

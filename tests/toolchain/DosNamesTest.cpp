@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "toolchain/DosBoxRun.h"
-#include "toolchain/DosNames.h"
-#include "toolchain/Switches.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
 #include "support/TempDir.h"
+#include "toolchain/BuildSteps.h"
+#include "toolchain/DosBoxRun.h"
+#include "toolchain/DosNames.h"
+#include "toolchain/Switches.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -96,7 +97,8 @@ TEST(DosNamesTest, PlanGivesDrivesAndDeterministicAliases) {
     EXPECT_EQ(map.DosPath(Q("/work/lib/hello_wide.asm")), Q("S:\\HELLO_~1.ASM"));
     EXPECT_EQ(map.DosPath(Q("/work/proj/hello_world.asm")), Q("S:\\HELLO_~2.ASM"));
     EXPECT_EQ(map.DosPath(Q("/work/lib/other.asm")), Q("D:\\OTHER.ASM"));
-    EXPECT_EQ(map.HostPath(Q("S:\\HELLO_~2.ASM")), Q("/work/proj/hello_world.asm"));
+    // Messages naming an alias lead back to the file behind it.
+    EXPECT_EQ(map.Aliases().at(Q("HELLO_~2.ASM")), Q("/work/proj/hello_world.asm"));
     // Nothing outside the drives, and no long name without an alias.
     EXPECT_EQ(map.DosPath(Q("/elsewhere/a.asm")), QString());
     EXPECT_EQ(map.DosPath(Q("/work/proj/long_name.inc")), QString());
@@ -132,12 +134,15 @@ TEST(DosNamesTest, TheCommandBuildersSpeakDosUnderADosSystem) {
                       {proj + Q("hello_world.asm"), proj + Q("util.asm")});
     DosSystem dos(posix, plan.map);
     EXPECT_EQ(ShortExecutableDirectory(dos), Q("E:\\"));
-    EXPECT_EQ(AssemblerCommand(Q("T:\\TASM.EXE"), ShortExecutableDirectory(dos)),
+    TProjectOptions options;
+    const BuildStep step = AssembleStep(dos, options, dir.path() + Q("tools/"),
+                                        proj + Q("hello_world.asm"), Q("Assembling"));
+    EXPECT_EQ((QStringList{Q("T:\\TASM.EXE")} + step.arguments).join(QLatin1Char(' ')),
               Q("T:\\TASM.EXE @E:\\Tasm.rsp"));
+    EXPECT_EQ(step.responses[0].text, Q("/r /s /w1 /mu /zi /os /t /m\r\nS:\\HELLO_~1.ASM\r\n"));
     EXPECT_EQ(dos.ShortPath(proj + Q("hello_world.asm")), Q("S:\\HELLO_~1.ASM"));
     EXPECT_EQ(dos.ShortPath(proj + Q("missing.asm")), QString());
 
-    TProjectOptions options;
     LinkerInputs in;
     in.options = &options;
     in.projectFileName = proj + Q("hello.vpj");

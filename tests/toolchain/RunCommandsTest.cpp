@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolchain/RunCommands.h"
 #include "project/ProjectOptions.h"
 #include "store/ConfigData.h"
+#include "toolchain/RunCommands.h"
 
 namespace {
 
@@ -90,6 +90,14 @@ void PutSettings(TConfigDataList& store, const QByteArray* directory, const int*
     }
 }
 
+// Debug's program and its argument written out as one line, as the cases read.
+std::optional<QString> DebugText(const TConfigDataList& store, const QString& project,
+                                 const O& options) {
+    const std::optional<ToolProcess> debug = DebugProcess(store, project, options);
+    if (!debug) return std::nullopt;
+    return (QStringList{debug->program} + debug->arguments).join(QLatin1Char(' '));
+}
+
 struct DebugCase {
     const char* name;
     QByteArray directory;
@@ -99,18 +107,18 @@ struct DebugCase {
 
 void PrintTo(const DebugCase& c, std::ostream* os) { *os << c.name; }
 
-class DebugCommandLineTest : public ::testing::TestWithParam<DebugCase> {};
+class DebugProcessTest : public ::testing::TestWithParam<DebugCase> {};
 
-TEST_P(DebugCommandLineTest, FromTheStoredSettings) {
+TEST_P(DebugProcessTest, FromTheStoredSettings) {
     TConfigDataList store;
     PutSettings(store, &GetParam().directory, &GetParam().debugger);
     O o;
     o.SetFlag(O::LO32_UseThisLinker, true);
-    EXPECT_EQ(DebugCommandLine(store, Q("/tmp/work/hello.vpj"), o), Q(GetParam().expected));
+    EXPECT_EQ(DebugText(store, Q("/tmp/work/hello.vpj"), o), Q(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DebugCommandLineTest,
+    Cases, DebugProcessTest,
     ::testing::Values(DebugCase{"Td", QByteArray("/opt/tasm/bin\0", 14), 0,
                                 "/opt/tasm/bin/td.exe /tmp/work/hello.exe"},
                       DebugCase{"Tdw", QByteArray("/opt/tasm/bin\0", 14), 1,
@@ -132,18 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "/opt/t/td.exe /tmp/work/hello.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DebugCommandLine, ShortProjectPathIsCutAtItsFirstDot) {
+TEST(DebugProcess, ShortProjectPathIsCutAtItsFirstDot) {
     TConfigDataList store;
     const QByteArray dir("/opt/tasm\0", 10);
     const int index = 0;
     PutSettings(store, &dir, &index);
     O o;
     o.SetChoice(O::LO16_ImageType, 2);
-    EXPECT_EQ(DebugCommandLine(store, Q("/tmp/x/my.dir/hello.vpj"), o),
+    EXPECT_EQ(DebugText(store, Q("/tmp/x/my.dir/hello.vpj"), o),
               Q("/opt/tasm/td.exe /tmp/x/my.com"));
 }
 
-TEST(DebugCommandLine, FollowsTheExecutableName) {
+TEST(DebugProcess, FollowsTheExecutableName) {
     TConfigDataList store;
     const QByteArray dir("/opt/tasm\0", 10);
     const int index = 2;
@@ -151,22 +159,22 @@ TEST(DebugCommandLine, FollowsTheExecutableName) {
     O o;
     o.SetFlag(O::LO32_UseThisLinker, true);
     o.SetText(O::Project_Executable, Q("/out/prog.exe"));
-    EXPECT_EQ(DebugCommandLine(store, Q("/tmp/my.dir/hello.vpj"), o),
+    EXPECT_EQ(DebugText(store, Q("/tmp/my.dir/hello.vpj"), o),
               Q("/opt/tasm/td32.exe /tmp/my.dir/prog.exe"));
 }
 
-TEST(DebugCommandLine, NoneWhenASettingIsMissing) {
+TEST(DebugProcess, NoneWhenASettingIsMissing) {
     O o;
     const QByteArray dir("/opt/tasm\0", 10);
     const int index = 2;
     TConfigDataList empty;
-    EXPECT_EQ(DebugCommandLine(empty, Q("/w/hello.vpj"), o), std::nullopt);
+    EXPECT_EQ(DebugText(empty, Q("/w/hello.vpj"), o), std::nullopt);
     TConfigDataList onlyDirectory;
     PutSettings(onlyDirectory, &dir, nullptr);
-    EXPECT_EQ(DebugCommandLine(onlyDirectory, Q("/w/hello.vpj"), o), std::nullopt);
+    EXPECT_EQ(DebugText(onlyDirectory, Q("/w/hello.vpj"), o), std::nullopt);
     TConfigDataList onlyDebugger;
     PutSettings(onlyDebugger, nullptr, &index);
-    EXPECT_EQ(DebugCommandLine(onlyDebugger, Q("/w/hello.vpj"), o), std::nullopt);
+    EXPECT_EQ(DebugText(onlyDebugger, Q("/w/hello.vpj"), o), std::nullopt);
 }
 
 // The argument forms keep a path with blanks in one piece.

@@ -4,10 +4,11 @@
 
 #include <QFile>
 
-#include "toolchain/Switches.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
 #include "support/TempDir.h"
+#include "toolchain/BuildSteps.h"
+#include "toolchain/Switches.h"
 
 namespace {
 
@@ -15,6 +16,19 @@ using O = TProjectOptions;
 using Setup = std::function<void(O&)>;
 
 QString Q(const char* text) { return QString::fromLatin1(text); }
+
+// A tool run written out as one line, program first, as the cases read.
+QString CommandText(const QString& program, const QStringList& arguments) {
+    return (QStringList{program} + arguments).join(QLatin1Char(' '));
+}
+
+// Writes the response file of the assembly of `unit`, as a build does before
+// the assembler runs.
+bool WriteAssemblyResponse(const System& system, const O& options, const QString& unit,
+                           FileWriteError* error = nullptr) {
+    return WriteResponseFiles(AssembleStep(system, options, QString(), unit, QString()).responses,
+                              error);
+}
 
 // Every assembler radio group with no item selected and every box unchecked,
 // so each case shows exactly the pieces it asks for.
@@ -162,8 +176,14 @@ TEST(AssemblerResponse, AlwaysTwoLines) {
 }
 
 TEST(AssemblerResponse, CommandNamesTheResponseFileByTheShortDirectory) {
-    EXPECT_EQ(AssemblerCommand(Q("/opt/tasm/bin/tasm32.exe"), Q("/opt/ide/")),
-              Q("/opt/tasm/bin/tasm32.exe @/opt/ide/Tasm.rsp"));
+    TempDir dir;
+    PosixSystem system(dir.MakeDir(Q("ide/")));
+    O o;
+    o.SetChoice(O::AO_WhatCompiler, 2);
+    const BuildStep step =
+        AssembleStep(system, o, dir.File(Q("tasm/bin")), dir.File(Q("hello.asm")), Q("Assembling"));
+    EXPECT_EQ(CommandText(step.toolPath, step.arguments),
+              dir.File(Q("tasm/bin/tasm32.exe @")) + dir.File(Q("ide/Tasm.rsp")));
 }
 
 TEST(AssemblerResponse, WrittenBesideTheExecutableAndReplaced) {
@@ -174,12 +194,12 @@ TEST(AssemblerResponse, WrittenBesideTheExecutableAndReplaced) {
     O o;
     dir.Write(Q("ide/Tasm.rsp"), "an older and much longer response file\r\nline\r\nline\r\n");
 
-    ASSERT_TRUE(WriteAssemblerResponse(system, o, unit));
+    ASSERT_TRUE(WriteAssemblyResponse(system, o, unit));
     EXPECT_EQ(TempDir::Read(exeDir + Q("Tasm.rsp")),
               "/r /s /w1 /mu /zi /os /t /m\r\n" + unit.toUtf8() + "\r\n");
 
     // A unit file removed behind Velmora's back has no short form.
-    ASSERT_TRUE(WriteAssemblerResponse(system, o, dir.File(Q("work/gone.asm"))));
+    ASSERT_TRUE(WriteAssemblyResponse(system, o, dir.File(Q("work/gone.asm"))));
     EXPECT_EQ(TempDir::Read(exeDir + Q("Tasm.rsp")), "/r /s /w1 /mu /zi /os /t /m\r\n\r\n");
 }
 
@@ -188,7 +208,7 @@ TEST(AssemblerResponse, UnwritableDirectoryFailsAndSaysWhy) {
     PosixSystem system(dir.File(Q("missing/")));
     O o;
     FileWriteError error;
-    EXPECT_FALSE(WriteAssemblerResponse(system, o, QString(), &error));
+    EXPECT_FALSE(WriteAssemblyResponse(system, o, QString(), &error));
     EXPECT_EQ(error.path, dir.File(Q("missing/Tasm.rsp")));
     EXPECT_FALSE(error.reason.isEmpty());
 }
@@ -378,7 +398,8 @@ void PrintTo(const CommandCase& c, std::ostream* os) {
 class LinkerCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(LinkerCommandTest, FieldsKeepTheirPositions) {
-    EXPECT_EQ(LinkerCommand(Q("/opt/tasm/bin/tlink.exe"), Q("/opt/ide/"), GetParam().flags),
+    EXPECT_EQ(CommandText(Q("/opt/tasm/bin/tlink.exe"),
+                          LinkerArguments(Q("/opt/ide/"), GetParam().flags)),
               Q(GetParam().expected));
 }
 
@@ -532,7 +553,7 @@ TEST(LinkerResponseFiles, PathsAreWrittenAsTheBytesOfTheirLocalNames) {
     in.exeDir = system.ExecutableDirectory();
     in.shortExeDir = ShortExecutableDirectory(system);
     in.currentDirectory = projectDir;
-    ASSERT_TRUE(WriteLinkerResponses(BuildLinkerResponses(in, system)));
+    ASSERT_TRUE(WriteResponseFiles(BuildLinkerResponses(in, system).files));
 
     const QByteArray exeDir = QFile::encodeName(in.exeDir);
     const QByteArray project = QFile::encodeName(projectDir);
@@ -559,25 +580,25 @@ TEST_F(LinkerResponsesTest, FilesInWritingOrder) {
 
 TEST_F(LinkerResponsesTest, WrittenFilesAndTheCommandFollowTheLatestLink) {
     options.SetText(O::Project_Map, Q("hello.map"));
-    LinkerResponses r = Build();
-    ASSERT_TRUE(WriteLinkerResponses(r));
+    BuildStep step = LinkStep(system, in, Q("/t"), Q("Linking"));
+    ASSERT_TRUE(WriteResponseFiles(step.responses));
     EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tmap.rsp")), "hello\r\n");
     EXPECT_EQ(
-        LinkerCommand(Q("/t/tlink.exe"), in.shortExeDir, r.flags),
+        CommandText(step.toolPath, step.arguments),
         Q("/t/tlink.exe @") + in.shortExeDir + Q("Tlink.rsp,@") + in.shortExeDir + Q("Tmap.rsp"));
 
     // Emptying the map name keeps the old file on disk but drops it from the command.
     options.SetText(O::Project_Map, QString());
-    r = Build();
-    ASSERT_TRUE(WriteLinkerResponses(r));
+    step = LinkStep(system, in, Q("/t"), Q("Linking"));
+    ASSERT_TRUE(WriteResponseFiles(step.responses));
     EXPECT_EQ(TempDir::Read(in.exeDir + Q("Tmap.rsp")), "hello\r\n");
-    EXPECT_EQ(LinkerCommand(Q("/t/tlink.exe"), in.shortExeDir, r.flags),
+    EXPECT_EQ(CommandText(step.toolPath, step.arguments),
               Q("/t/tlink.exe @") + in.shortExeDir + Q("Tlink.rsp"));
 }
 
 TEST_F(LinkerResponsesTest, UnwritableDirectoryFails) {
     in.exeDir = dir.File(Q("missing/"));
-    EXPECT_FALSE(WriteLinkerResponses(Build()));
+    EXPECT_FALSE(WriteResponseFiles(Build().files));
 }
 
 TEST_F(LinkerResponsesTest, WritingStopsAtTheFirstFileThatCannotBeWritten) {
@@ -586,7 +607,7 @@ TEST_F(LinkerResponsesTest, WritingStopsAtTheFirstFileThatCannotBeWritten) {
     // A directory where Tmap.rsp belongs cannot be replaced by a file.
     dir.MakeDir(Q("ide/Tmap.rsp"));
     FileWriteError error;
-    EXPECT_FALSE(WriteLinkerResponses(Build(), &error));
+    EXPECT_FALSE(WriteResponseFiles(Build().files, &error));
     EXPECT_EQ(error.path, in.exeDir + Q("Tmap.rsp"));
     EXPECT_FALSE(error.reason.isEmpty());
     EXPECT_TRUE(QFile::exists(in.exeDir + Q("Tlink.rsp")));
@@ -615,7 +636,8 @@ TEST(ResponseNames, ArgumentsAreNeverSplitAtBlanks) {
         LinkerArguments(Q("/opt/my ide/"), {true, false, false, true}),
         QStringList{Q("@/opt/my ide/Tlink.rsp,@/opt/my ide/Tmap.rsp,,,@/opt/my ide/Tres.rsp")});
     // The command texts are the same run written out, unchanged for paths without blanks.
-    EXPECT_EQ(LinkerCommand(Q("/t/tlink.exe"), Q("/ide/"), {}), Q("/t/tlink.exe @/ide/Tlink.rsp"));
+    EXPECT_EQ(CommandText(Q("/t/tlink.exe"), LinkerArguments(Q("/ide/"), {})),
+              Q("/t/tlink.exe @/ide/Tlink.rsp"));
 }
 
 TEST(ResponseNames, AUnitPathWithABlankIsQuotedInTasmRsp) {
@@ -624,7 +646,7 @@ TEST(ResponseNames, AUnitPathWithABlankIsQuotedInTasmRsp) {
     const QString unit = dir.Write(Q("my work/hello.asm"), "nop\r\n");
     PosixSystem system(exeDir);
     O o;
-    ASSERT_TRUE(WriteAssemblerResponse(system, o, unit));
+    ASSERT_TRUE(WriteAssemblyResponse(system, o, unit));
     EXPECT_EQ(TempDir::Read(exeDir + Q("Tasm.rsp")),
               "/r /s /w1 /mu /zi /os /t /m\r\n\"" + unit.toUtf8() + "\"\r\n");
 }

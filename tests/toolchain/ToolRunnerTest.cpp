@@ -9,14 +9,15 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "toolchain/MessageRules.h"
-#include "toolchain/RunCommands.h"
-#include "toolchain/Switches.h"
-#include "toolchain/ToolRunner.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
 #include "support/FakeToolchain.h"
 #include "support/TempDir.h"
+#include "toolchain/BuildSteps.h"
+#include "toolchain/MessageRules.h"
+#include "toolchain/RunCommands.h"
+#include "toolchain/Switches.h"
+#include "toolchain/ToolRunner.h"
 
 namespace {
 
@@ -44,15 +45,16 @@ protected:
         EXPECT_EQ(KillChildProcesses(), 0) << "a child process was left running";
     }
 
-    // Writes a unit and "Tasm.rsp" for it; returns the assembler command.
-    QString PrepareAssembly(const char* name, const QByteArray& source) {
+    // Writes a unit and "Tasm.rsp" for it; returns the assembler's run.
+    ToolProcess PrepareAssembly(const char* name, const QByteArray& source) {
         const QString unit = dir.Write(Q("work/") + Q(name), source);
-        EXPECT_TRUE(WriteAssemblerResponse(system, options, unit));
-        return AssemblerCommand(AssemblerPath(tools, options), ShortExecutableDirectory(system));
+        const BuildStep step = AssembleStep(system, options, tools, unit, Q("Assembling"));
+        EXPECT_TRUE(WriteResponseFiles(step.responses));
+        return ToolProcess{step.toolPath, step.arguments, {}, {}, {}};
     }
 
-    // Starts the command and lets the event loop run until the runner reports.
-    RunOutcome RunToEnd(ToolRunner& runner, const QString& command) {
+    // Starts the tool and lets the event loop run until the runner reports.
+    RunOutcome RunToEnd(ToolRunner& runner, const ToolProcess& command) {
         bool done = false;
         QObject::connect(&runner, &ToolRunner::finished, [&] { done = true; });
         QObject::connect(&runner, &ToolRunner::failedToStart, [&] { done = true; });
@@ -77,7 +79,7 @@ TEST_F(ToolRunnerTest, AssemblerErrorIsCapturedInTheMessageFile) {
     QByteArray source;
     for (int i = 1; i < 12; ++i) source += "        nop\r\n";
     source += "        mov ax, FOO  ;!error Undefined symbol: FOO\r\n";
-    const QString command = PrepareAssembly("hello.asm", source);
+    const ToolProcess command = PrepareAssembly("hello.asm", source);
     ToolRunner runner;
     ASSERT_EQ(RunToEnd(runner, command), RunOutcome::Finished);
     EXPECT_EQ(AssemblerMessageLines(Messages()),
@@ -88,7 +90,7 @@ TEST_F(ToolRunnerTest, AssemblerErrorIsCapturedInTheMessageFile) {
 }
 
 TEST_F(ToolRunnerTest, ObjectFileLandsInTheCurrentDirectory) {
-    const QString command = PrepareAssembly("hello.asm", "nop ;!warning Careful\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", "nop ;!warning Careful\r\n");
     ToolRunner runner;
     ASSERT_EQ(RunToEnd(runner, command), RunOutcome::Finished);
     EXPECT_EQ(AssemblerMessageLines(Messages()),
@@ -99,34 +101,36 @@ TEST_F(ToolRunnerTest, ObjectFileLandsInTheCurrentDirectory) {
 TEST_F(ToolRunnerTest, ProgramWithoutDirectoryIsSearchedOnPath) {
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", tools.toLocal8Bit() + ':' + savedPath);
-    const QString command = PrepareAssembly("hello.asm", "nop\r\n");
+    ToolProcess command = PrepareAssembly("hello.asm", "nop\r\n");
+    command.program = Q("tasm.exe");
     ToolRunner runner;
-    const RunOutcome outcome =
-        RunToEnd(runner, Q("tasm.exe ") + command.section(QLatin1Char(' '), 1));
+    const RunOutcome outcome = RunToEnd(runner, command);
     qputenv("PATH", savedPath);
     EXPECT_EQ(outcome, RunOutcome::Finished);
     EXPECT_TRUE(FakeToolLog(tools).startsWith(Q("== tasm.exe\n")));
 }
 
 TEST_F(ToolRunnerTest, ProgramsThatCannotStartAreReportedAndLeaveAnEmptyMessageFile) {
-    const QStringList commands = {
-        dir.File(Q("tools/missing.exe")) + Q(" @x"),
-        Q("no-such-velmora-tool.exe @x"),
-        tools + Q(" @x"),  // a tools directory with no assembler chosen
-        dir.File(Q("work/notes.txt")),
-        QString(),
+    const QStringList at = {Q("@x")};
+    const ToolProcess commands[] = {
+        {dir.File(Q("tools/missing.exe")), at, {}, {}, {}},
+        {Q("no-such-velmora-tool.exe"), at, {}, {}, {}},
+        {tools, at, {}, {}, {}},  // a tools directory with no assembler chosen
+        {dir.File(Q("work/notes.txt")), {}, {}, {}, {}},
+        {},
     };
     dir.Write(Q("work/notes.txt"), "not a program\n");
-    for (const QString& command : commands) {
+    for (const ToolProcess& command : commands) {
         dir.Write(Q("ide/Velmora.msg"), "output of an earlier tool\r\n");
         ToolRunner runner;
-        EXPECT_EQ(RunToEnd(runner, command), RunOutcome::NotStarted) << command.toStdString();
-        EXPECT_EQ(Messages(), QByteArray()) << command.toStdString();
+        EXPECT_EQ(RunToEnd(runner, command), RunOutcome::NotStarted)
+            << command.program.toStdString();
+        EXPECT_EQ(Messages(), QByteArray()) << command.program.toStdString();
     }
 }
 
 TEST_F(ToolRunnerTest, MessageFileThatCannotBeCreatedStartsNothingAndSaysWhy) {
-    const QString command = PrepareAssembly("hello.asm", "nop\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", "nop\r\n");
     messages = dir.File(Q("missing/Velmora.msg"));
     ToolRunner runner;
     EXPECT_EQ(RunToEnd(runner, command), RunOutcome::OutputNotCreated);
@@ -135,7 +139,7 @@ TEST_F(ToolRunnerTest, MessageFileThatCannotBeCreatedStartsNothingAndSaysWhy) {
 }
 
 TEST_F(ToolRunnerTest, CrashKeepsTheOutputUpToTheCrash) {
-    const QString command = PrepareAssembly(
+    const ToolProcess command = PrepareAssembly(
         "hello.asm", "nop\r\nnop ;!error Bad thing\r\n;!crash\r\nnop ;!error Never reached\r\n");
     ToolRunner runner;
     ASSERT_EQ(RunToEnd(runner, command), RunOutcome::Finished);
@@ -147,14 +151,14 @@ TEST_F(ToolRunnerTest, CrashKeepsTheOutputUpToTheCrash) {
 }
 
 TEST_F(ToolRunnerTest, SilentToolPrintsNothingButStillWritesItsObject) {
-    const QString command = PrepareAssembly("hello.asm", ";!silent\r\nnop ;!error hidden\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", ";!silent\r\nnop ;!error hidden\r\n");
     ToolRunner runner;
     ASSERT_EQ(RunToEnd(runner, command), RunOutcome::Finished);
     EXPECT_EQ(Messages(), QByteArray());
 }
 
 TEST_F(ToolRunnerTest, CancelTerminatesAHangingTool) {
-    const QString command = PrepareAssembly("hello.asm", "nop ;!error Before\r\n;!hang\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", "nop ;!error Before\r\n;!hang\r\n");
     ToolRunner runner;
     bool done = false;
     QObject::connect(&runner, &ToolRunner::finished, [&] { done = true; });
@@ -174,7 +178,7 @@ TEST_F(ToolRunnerTest, CancelTerminatesAHangingTool) {
 }
 
 TEST_F(ToolRunnerTest, CancelKillsAToolThatIgnoresTermination) {
-    const QString command = PrepareAssembly("hello.asm", ";!stubborn\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", ";!stubborn\r\n");
     ToolRunner runner;
     runner.SetKillGracePeriod(100);
     bool done = false;
@@ -192,7 +196,7 @@ TEST_F(ToolRunnerTest, CancelKillsAToolThatIgnoresTermination) {
 }
 
 TEST_F(ToolRunnerTest, DestroyingTheRunnerEndsItsTool) {
-    const QString command = PrepareAssembly("hello.asm", ";!stubborn\r\n");
+    const ToolProcess command = PrepareAssembly("hello.asm", ";!stubborn\r\n");
     auto runner = std::make_unique<ToolRunner>();
     runner->Start(command, messages);
     ASSERT_TRUE(
@@ -221,7 +225,7 @@ protected:
         return RunToEnd(runner, PrepareAssembly(name, source)) == RunOutcome::Finished;
     }
 
-    LinkerResponses Link() {
+    void Link() {
         LinkerInputs in;
         in.options = &options;
         in.projectFileName = work + Q("hello.vpj");
@@ -230,13 +234,11 @@ protected:
         in.exeDir = system.ExecutableDirectory();
         in.shortExeDir = ShortExecutableDirectory(system);
         in.currentDirectory = work;
-        const LinkerResponses responses = BuildLinkerResponses(in, system);
-        EXPECT_TRUE(WriteLinkerResponses(responses));
+        const BuildStep step = LinkStep(system, in, tools, Q("Linking"));
+        EXPECT_TRUE(WriteResponseFiles(step.responses));
         ToolRunner runner;
-        EXPECT_EQ(RunToEnd(runner, LinkerCommand(LinkerPath(tools, options), in.shortExeDir,
-                                                 responses.flags)),
+        EXPECT_EQ(RunToEnd(runner, ToolProcess{step.toolPath, step.arguments, {}, {}, {}}),
                   RunOutcome::Finished);
-        return responses;
     }
 
     QStringList libDirChecked;

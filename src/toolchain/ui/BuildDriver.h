@@ -49,7 +49,6 @@ public:
     ~BuildDriver() override;
 
     QStringList BuildMessages;
-    LinkerResponseFlags Flags{};
 
     QString MessageFileName() const;
     // Runs one tool with its output in the message file, behind a progress box

@@ -10,18 +10,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "toolchain/DosBoxRun.h"
-#include "toolchain/MessageRules.h"
-#include "toolchain/RunCommands.h"
-#include "toolchain/ui/BuildDriver.h"
-#include "toolchain/ui/DosPlan.h"
-#include "toolchain/ui/ToolProgressDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "project/ui/ProjectManager.h"
 #include "store/ConfigData.h"
 #include "store/RecordFile.h"
+#include "toolchain/DosBoxRun.h"
+#include "toolchain/MessageRules.h"
+#include "toolchain/RunCommands.h"
+#include "toolchain/ui/BuildDriver.h"
+#include "toolchain/ui/DosPlan.h"
+#include "toolchain/ui/ToolProgressDialog.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
@@ -178,21 +178,7 @@ QString BuildDriver::WinePrefix() const {
 
 bool BuildDriver::RunOneStep(BuildStep& step) {
     FileWriteError writeError;
-    bool written = true;
-    if (step.rule == MessageRule::Linker) Flags = LinkerResponseFlags{};
-    for (const ResponseFile& file : step.responses) {
-        if (!WriteResponseFile(file.path, file.text, &writeError)) {
-            written = false;
-            break;
-        }
-        // The flags tell which optional files this link wrote; after a failed
-        // write no file from the failed one on counts.
-        if (file.name == QLatin1String("Tmap.rsp")) Flags.MapResponseWritten = true;
-        if (file.name == QLatin1String("Tlib.rsp")) Flags.LibResponseWritten = true;
-        if (file.name == QLatin1String("Tdef.rsp")) Flags.DefResponseWritten = true;
-        if (file.name == QLatin1String("Tres.rsp")) Flags.ResResponseWritten = true;
-    }
-    if (!written) return ReportFileError(writeError);
+    if (!WriteResponseFiles(step.responses, &writeError)) return ReportFileError(writeError);
 
     ToolProcess tool;
     QString label = step.label;
@@ -258,7 +244,6 @@ bool BuildDriver::RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, si
                 return ReportFileError(writeError);
             dosStep.copies << stagingRoot + staged + QLatin1Char(' ') + dos.map.DosPath(file.path);
         }
-        if (step.rule == MessageRule::Linker) Flags = step.flags;
         const QString program = dos.map.DosPath(step.toolFile);
         const QString tail = step.arguments.join(QLatin1Char(' '));
         // DOS cuts a longer command tail without a word.

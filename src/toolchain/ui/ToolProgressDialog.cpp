@@ -34,10 +34,6 @@ ToolProgressDialog::ToolProgressDialog(const QString& label, QWidget* parent) : 
     setMinimumWidth(320);
 }
 
-RunOutcome ToolProgressDialog::Run(const QString& commandLine, const QString& outputFile) {
-    return Run(CommandLineProcess(commandLine), outputFile);
-}
-
 RunOutcome ToolProgressDialog::Run(const ToolProcess& tool, const QString& outputFile) {
     QEventLoop loop;
     bool done = false;
@@ -98,11 +94,4 @@ void ToolProgressDialog::reject() { Cancel(); }
 void ToolProgressDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     Cancel();
-}
-
-bool RunCaptured(QWidget* parent, const QString& commandLine, const QString& outputFile,
-                 const QString& label, RunOutcome& outcome) {
-    ToolProgressDialog dialog(label, parent);
-    outcome = dialog.Run(commandLine, outputFile);
-    return outcome == RunOutcome::Finished || outcome == RunOutcome::Cancelled;
 }

@@ -21,8 +21,6 @@ public:
     // Runs the tool to its end. The box appears only when the tool takes longer
     // than the show delay; until then user input waits in the queue, so no
     // other command can start either way.
-    RunOutcome Run(const QString& commandLine, const QString& outputFile);
-    // The same for a program and its arguments as they stand.
     RunOutcome Run(const ToolProcess& tool, const QString& outputFile);
     // Calls `poll` every `milliseconds` while the tool runs, so a host can
     // follow its progress, relabel the box and cancel a tool that hangs.
@@ -51,10 +49,3 @@ private:
     QPushButton* cancelButton_ = nullptr;
     int showDelayMs_ = 400;
 };
-
-// Runs `commandLine` with its standard output in `outputFile` under a
-// ToolProgressDialog labelled `label`. True when the tool could be started
-// (outcome Finished or Cancelled), false when it could not (NotStarted or
-// OutputNotCreated).
-bool RunCaptured(QWidget* parent, const QString& commandLine, const QString& outputFile,
-                 const QString& label, RunOutcome& outcome);

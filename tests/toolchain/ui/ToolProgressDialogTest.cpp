@@ -11,13 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "toolchain/Switches.h"
-#include "toolchain/ui/ProgressBoxWatch.h"
-#include "toolchain/ui/ToolProgressDialog.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
 #include "support/FakeToolchain.h"
 #include "support/TempDir.h"
+#include "toolchain/BuildSteps.h"
+#include "toolchain/Switches.h"
+#include "toolchain/ui/ProgressBoxWatch.h"
+#include "toolchain/ui/ToolProgressDialog.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ protected:
         EXPECT_EQ(KillChildProcesses(), 0) << "a child process was left running";
     }
 
-    QString Command(const QByteArray& source) {
+    ToolProcess Command(const QByteArray& source) {
         const QString unit = dir.Write(Q("work/hello.asm"), source);
-        EXPECT_TRUE(WriteAssemblerResponse(system, options, unit));
-        return AssemblerCommand(AssemblerPath(tools, options), ShortExecutableDirectory(system));
+        const BuildStep step = AssembleStep(system, options, tools, unit, Q("Assembling"));
+        EXPECT_TRUE(WriteResponseFiles(step.responses));
+        return ToolProcess{step.toolPath, step.arguments, {}, {}, {}};
     }
 
     // Calls `act` on the progress box once it is the active modal window. Should
@@ -53,20 +55,18 @@ protected:
     TProjectOptions options;
 };
 
-TEST_F(ToolProgressDialogTest, RunCapturedReportsAToolThatRanToItsEnd) {
-    RunOutcome outcome = RunOutcome::NotStarted;
-    EXPECT_TRUE(RunCaptured(nullptr, Command("nop ;!error Oops\r\n"), messages,
-                            Q("Assembling hello.asm (1 of 1)"), outcome));
-    EXPECT_EQ(outcome, RunOutcome::Finished);
+TEST_F(ToolProgressDialogTest, RunReportsAToolThatRanToItsEnd) {
+    ToolProgressDialog dialog(Q("Assembling hello.asm (1 of 1)"));
+    EXPECT_EQ(dialog.Run(Command("nop ;!error Oops\r\n"), messages), RunOutcome::Finished);
     EXPECT_TRUE(TempDir::Read(messages).contains("**Error**"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(ToolProgressDialogTest, RunCapturedReportsAToolThatCannotStart) {
-    RunOutcome outcome = RunOutcome::Finished;
-    EXPECT_FALSE(
-        RunCaptured(nullptr, dir.File(Q("tools/none.exe")), messages, Q("Linking hello"), outcome));
-    EXPECT_EQ(outcome, RunOutcome::NotStarted);
+TEST_F(ToolProgressDialogTest, RunReportsAToolThatCannotStart) {
+    ToolProgressDialog dialog(Q("Linking hello"));
+    ToolProcess none;
+    none.program = dir.File(Q("tools/none.exe"));
+    EXPECT_EQ(dialog.Run(none, messages), RunOutcome::NotStarted);
 }
 
 TEST_F(ToolProgressDialogTest, CancelButtonStopsTheToolAndTheBoxStaysUntilItEnds) {
