@@ -224,7 +224,7 @@ void LoadFileRow() {
         7,
         [&] {
             TUnit unit;
-            return Seconds([&] { unit.LoadFile(file.path); });
+            return Seconds([&] { unit.Document().Load(file.path); });
         },
         [&] {
             QsciScintilla editor;
@@ -253,7 +253,7 @@ void HighlightRow() {
         unit.resize(739, 555);
         WaitExposed(unit);
         const double s = Seconds([&] {
-            unit.LoadFile(file.path);
+            unit.Document().Load(file.path);
             unit.repaint();
         });
         // The first line's instruction must have been given a style of its own.

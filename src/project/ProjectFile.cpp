@@ -1,9 +1,79 @@
 #include "project/ProjectFile.h"
 
 #include "platform/Ansi.h"
+#include "platform/Paths.h"
 #include "platform/System.h"
 #include "store/CheckList.h"
 #include "store/RecordFile.h"
+#include "units/UnitDocument.h"
+
+QString UnitRecordPath(const QString& fileName, const QString& projectDir) {
+    const QString relative =
+        Paths::RelativePath(fileName, Paths::WithTrailingSeparator(projectDir));
+    // A record without '/' is read with the Windows rule, which would take a
+    // '\' in a Linux name for a separator; "./" keeps the name whole.
+    if (relative.contains(QLatin1Char('\\')) && !relative.contains(QLatin1Char('/')))
+        return QStringLiteral("./") + relative;
+    return relative;
+}
+
+bool WriteUnitRecord(RecordWriter& f, const UnitDocument& unit, const QString& projectDir) {
+    if (!unit.HasFile) return false;
+    WriteRecordPath(f, UnitRecordPath(unit.FileName, projectDir));
+    return true;
+}
+
+bool ReadUnitRecord(RecordReader& f, const QString& projectDir, System& system,
+                    UnitDocument& unit) {
+    system.SetCurrentDirectory(projectDir);
+    const QString text = ReadRecordPath(f);
+    if (!f.ok()) return false;
+    unit.FileName = Paths::ResolvePath(text, system.CurrentDirectory());
+    return unit.Load(unit.FileName);
+}
+
+QByteArray ProjectFileBytes(const QList<const UnitDocument*>& units, const QString& projectDir,
+                            const TProjectOptions& options, const ProjectLists& lists) {
+    RecordWriter f;
+    WriteRecordString(f, kProjectMagic);
+    WriteRecordString(f, kProjectVersion);
+    qint32 count = 0;
+    for (const UnitDocument* unit : units) {
+        if (unit->HasFile) ++count;
+    }
+    WriteRecordInteger(f, count);
+    for (const UnitDocument* unit : units) WriteUnitRecord(f, *unit, projectDir);
+    WriteProjectOptions(f, options);
+    WriteCheckedNames(f, lists.libDir);
+    WriteCheckedNames(f, lists.curProject);
+    WriteCheckedNames(f, lists.resources);
+    return f.data();
+}
+
+ProjectFileReader::Header ProjectFileReader::ReadHeader() {
+    if (ReadRecordString(f_) != kProjectMagic || !f_.ok()) return Header::NotAProject;
+    if (ReadRecordString(f_) != kProjectVersion || !f_.ok()) return Header::OtherVersion;
+    return Header::Valid;
+}
+
+qint32 ProjectFileReader::ReadUnitCount() {
+    const qint32 count = ReadRecordInteger(f_);
+    if (f_.ok() && count < 0) f_.Fail();
+    return f_.ok() ? count : 0;
+}
+
+bool ProjectFileReader::ReadUnit(const QString& projectDir, System& system, UnitDocument& unit) {
+    return ReadUnitRecord(f_, projectDir, system, unit);
+}
+
+void ProjectFileReader::ReadOptionsAndLists(TProjectOptions& options, CheckList& libDir,
+                                            CheckList& curProject, CheckList& resources,
+                                            Dialogs& dialogs) {
+    if (f_.ok()) ReadProjectOptions(f_, options);
+    if (f_.ok()) ReadCheckedNames(f_, libDir, kLibDirSuffix, dialogs);
+    if (f_.ok()) ReadCheckedNames(f_, curProject, kProjectDirSuffix, dialogs);
+    if (f_.ok()) ReadCheckedNames(f_, resources, kProjectDirSuffix, dialogs);
+}
 
 void WriteProjectOptions(RecordWriter& f, const TProjectOptions& options) {
     using Kind = TProjectOptions::Kind;

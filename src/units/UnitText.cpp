@@ -8,7 +8,6 @@
 #endif
 
 #include "platform/Ansi.h"
-#include "platform/Paths.h"
 
 namespace UnitText {
 
@@ -118,16 +117,6 @@ int NextUnitNumber(const QStringList& fileNames) {
     UnitNumbers numbers(fileNames.size());
     for (const QString& name : fileNames) numbers.Take(name);
     return numbers.Smallest();
-}
-
-QString ProjectRecordPath(const QString& fileName, const QString& projectDir) {
-    const QString relative =
-        Paths::RelativePath(fileName, Paths::WithTrailingSeparator(projectDir));
-    // A record without '/' is read with the Windows rule, which would take a
-    // '\' in a Linux name for a separator; "./" keeps the name whole.
-    if (relative.contains(QLatin1Char('\\')) && !relative.contains(QLatin1Char('/')))
-        return QStringLiteral("./") + relative;
-    return relative;
 }
 
 std::optional<qint32> ParseLineNumber(const QString& text) {

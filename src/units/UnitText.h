@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the source editor that need no window: line breaks of a loaded
-// file, the fixed tab stops, the names of new units, the path a unit stores in
-// the project file and the line number typed into Goto Line.
+// file, the fixed tab stops, the names of new units and the line number typed
+// into Goto Line.
 #include <array>
 #include <optional>
 #include <vector>
@@ -53,11 +53,6 @@ private:
 };
 // "Unit<n>.asm".
 QString UnitFileName(int number);
-
-// What a unit writes into its project record: `fileName` relative to the
-// project directory `projectDir` (with or without its trailing '/'), with a
-// leading "./" when it holds a '\' but no '/'.
-QString ProjectRecordPath(const QString& fileName, const QString& projectDir);
 
 // An optional sign followed by decimal digits, within the signed 32-bit range;
 // anything else (blanks, an empty text, trailing letters) is not a line number.

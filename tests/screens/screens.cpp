@@ -12,12 +12,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "toolchain/ui/BuildDriver.h"
 #include "platform/PosixSystem.h"
 #include "platform/ui/QtDialogs.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm1.h"
 #include "shell/TForm3.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 #include "wizards/ui/WizardEditor.h"
@@ -78,10 +78,10 @@ void SaveBuildShots(TForm1& form, const QString& out, const char* name) {
     auto* side = form.findChild<QTabWidget*>(QStringLiteral("SideControl"));
     side->setCurrentIndex(0);
     TUnit* unit = form.Units().Current();
-    unit->FileName = QStringLiteral("hello.asm");
+    unit->Document().FileName = QStringLiteral("hello.asm");
     form.Units().UpdateButtonCaption(form.Units().CurrentUnit());
     unit->SetText(kSample);
-    unit->Modified = true;
+    unit->Document().Modified = true;
     form.Units().UpdateModifiedMark(form.Units().CurrentUnit());
     form.Build().BuildMessages = {
         QStringLiteral("**Error** hello.asm(14) Undefined symbol: @@NXT"),

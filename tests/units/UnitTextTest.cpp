@@ -82,27 +82,6 @@ TEST(UnitText, NewUnitNumbering) {
     EXPECT_EQ(UnitFileName(12), QStringLiteral("Unit12.asm"));
 }
 
-TEST(UnitText, ProjectRecordPathIsRelativeToTheProjectDirectory) {
-    const struct {
-        const char* file;
-        const char* dir;
-        const char* record;
-    } cases[] = {
-        {"/work/proj/main.asm", "/work/proj/", "main.asm"},
-        {"/work/proj/src/io.asm", "/work/proj/", "src/io.asm"},
-        {"/work/lib.asm", "/work/proj/", "../lib.asm"},
-        {"/work/proj/main.asm", "/work/proj", "main.asm"},
-        {"/other/x.asm", "/work/proj/", "../../other/x.asm"},
-        // Directory names compare with letter case, as the file system does.
-        {"/work/Proj/a.asm", "/work/proj/", "../Proj/a.asm"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ProjectRecordPath(QString::fromLatin1(c.file), QString::fromLatin1(c.dir)),
-                  QString::fromLatin1(c.record))
-            << c.file;
-    }
-}
-
 TEST(UnitText, LineNumbers) {
     const struct {
         const char* text;

@@ -66,23 +66,14 @@ bool ProjectManager::ReportSaveFailure() {
 }
 
 bool ProjectManager::WriteProjectFile(const QString& path) {
-    const QString directory = Paths::LocalDirectoryPart(path);
-    RecordWriter f;
-    WriteRecordString(f, kProjectMagic);
-    WriteRecordString(f, kProjectVersion);
-    qint32 count = 0;
-    for (int i = 0; i < units_.Count(); ++i) {
-        if (units_.At(i)->HasFile) ++count;
-    }
-    WriteRecordInteger(f, count);
-    for (int i = 0; i < units_.Count(); ++i) units_.At(i)->WriteProjectRecord(f, directory);
-    WriteProjectOptions(f, options_);
-    WriteCheckedNames(f, libDirBox_);
-    WriteCheckedNames(f, curProjectBox_);
-    WriteCheckedNames(f, resourceBox_);
+    QList<const UnitDocument*> documents;
+    documents.reserve(units_.Count());
+    for (int i = 0; i < units_.Count(); ++i) documents << &units_.At(i)->Document();
+    const QByteArray bytes = ProjectFileBytes(documents, Paths::LocalDirectoryPart(path), options_,
+                                              {libDirBox_, curProjectBox_, resourceBox_});
     // A project that is not on disk is not saved: Make, Run and the close
     // query must stop rather than go on with nothing written.
-    if (!WriteFileSafely(path, f.data())) return ReportSaveFailure();
+    if (!WriteFileSafely(path, bytes)) return ReportSaveFailure();
     ProjectFileName = path;
     ProjectNamed = true;
     return true;
@@ -124,18 +115,18 @@ bool ProjectManager::SaveAll() {
     bool failed = false;
     bool cancelled = false;
     for (int i = 0; i < units_.Count() && !failed && !cancelled; ++i) {
-        TUnit* unit = units_.At(i);
-        const Waiting before{i, batch.Pending(), unit->FileName, unit->HasFile, unit->Modified};
-        if (unit->HasFile) {
+        UnitDocument& unit = units_.At(i)->Document();
+        const Waiting before{i, batch.Pending(), unit.FileName, unit.HasFile, unit.Modified};
+        if (unit.HasFile) {
             // The build must never run on a stale file.
-            failed = !unit->SaveFile();
+            failed = !unit.Save();
         } else {
             const std::optional<QString> chosen =
-                dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->FileName)));
+                dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit.FileName)));
             if (!chosen) {
                 cancelled = true;
             } else {
-                failed = !unit->SaveFileAs(*chosen);
+                failed = !unit.SaveAs(*chosen);
             }
         }
         if (failed || cancelled) break;
@@ -148,10 +139,10 @@ bool ProjectManager::SaveAll() {
         // The units whose files were not put in place are as they were.
         for (const Waiting& w : waiting) {
             if (w.file < batch.Committed()) continue;
-            TUnit* unit = units_.At(w.index);
-            unit->FileName = w.fileName;
-            unit->HasFile = w.hasFile;
-            unit->Modified = w.modified;
+            UnitDocument& unit = units_.At(w.index)->Document();
+            unit.FileName = w.fileName;
+            unit.HasFile = w.hasFile;
+            unit.Modified = w.modified;
             units_.UpdateButtonCaption(w.index);
         }
         failed = true;
@@ -173,22 +164,21 @@ void ProjectManager::LoadProjectFile(const QString& path) {
 
     QByteArray bytes;
     const bool opened = ReadWholeFile(path, bytes);
-    RecordReader f(bytes);
-    if (!opened || ReadRecordString(f) != kProjectMagic || !f.ok()) {
-        dialogs_.MessageBox(path + QStringLiteral(" is not a valid project file."), Error(),
-                            MsgButtons::OkCancel);
-        return;
-    }
-    if (ReadRecordString(f) != kProjectVersion || !f.ok()) {
-        dialogs_.MessageBox(QStringLiteral("Incorrect file version..."), Error(),
-                            MsgButtons::OkCancel);
-        return;
+    ProjectFileReader f(std::move(bytes));
+    switch (opened ? f.ReadHeader() : ProjectFileReader::Header::NotAProject) {
+        case ProjectFileReader::Header::NotAProject:
+            dialogs_.MessageBox(path + QStringLiteral(" is not a valid project file."), Error(),
+                                MsgButtons::OkCancel);
+            return;
+        case ProjectFileReader::Header::OtherVersion:
+            dialogs_.MessageBox(QStringLiteral("Incorrect file version..."), Error(),
+                                MsgButtons::OkCancel);
+            return;
+        case ProjectFileReader::Header::Valid:
+            break;
     }
 
-    const qint32 count = ReadRecordInteger(f);
-    // No writer stores a negative count; reading the options from here would
-    // take unit records for option values.
-    if (f.ok() && count < 0) f.Fail();
+    const qint32 count = f.ReadUnitCount();
     // Cancel in a "Could not load" box stops the boxes for the rest of this
     // load, so a moved project does not ask once for each of thousands of units.
     bool boxesStopped = false;
@@ -199,15 +189,15 @@ void ProjectManager::LoadProjectFile(const QString& path) {
         // Its record names it at once.
         units_.NewUnnamedUnit();
         const int last = units_.Count() - 1;
-        TUnit* unit = units_.At(last);
-        if (unit->ReadProjectRecord(f, directory, system_)) {
+        UnitDocument& unit = units_.At(last)->Document();
+        if (f.ReadUnit(directory, system_, unit)) {
             units_.UpdateButtonCaption(last);
         } else if (!f.ok()) {
             units_.RemoveUnitAt(last);  // the record itself was cut short
         } else {
             ++leftOut;
             if (!boxesStopped &&
-                dialogs_.MessageBox(QStringLiteral("Could not load ") + unit->FileName +
+                dialogs_.MessageBox(QStringLiteral("Could not load ") + unit.FileName +
                                         QStringLiteral(", it has been removed from the project"),
                                     Error(), MsgButtons::OkCancel) == MsgAnswer::Cancel)
                 boxesStopped = true;
@@ -221,10 +211,7 @@ void ProjectManager::LoadProjectFile(const QString& path) {
                                                "from the project."),
                             Error(), MsgButtons::Ok);
     }
-    if (f.ok()) ReadProjectOptions(f, options_);
-    if (f.ok()) ReadCheckedNames(f, libDirBox_, kLibDirSuffix, dialogs_);
-    if (f.ok()) ReadCheckedNames(f, curProjectBox_, kProjectDirSuffix, dialogs_);
-    if (f.ok()) ReadCheckedNames(f, resourceBox_, kProjectDirSuffix, dialogs_);
+    f.ReadOptionsAndLists(options_, libDirBox_, curProjectBox_, resourceBox_, dialogs_);
 
     if (!f.ok()) {
         // Keep what was read, but leave the project untitled so that a later

@@ -3,11 +3,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
-#include "toolchain/MessageRules.h"
-#include "toolchain/RunCommands.h"
-#include "toolchain/ui/DosPlan.h"
-#include "toolchain/ui/MessageMarks.h"
-#include "toolchain/ui/ToolProgressDialog.h"
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -15,6 +10,11 @@
 #include "project/ui/ProjectManager.h"
 #include "store/ConfigData.h"
 #include "store/RecordFile.h"
+#include "toolchain/MessageRules.h"
+#include "toolchain/RunCommands.h"
+#include "toolchain/ui/DosPlan.h"
+#include "toolchain/ui/MessageMarks.h"
+#include "toolchain/ui/ToolProgressDialog.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
@@ -141,7 +141,7 @@ bool BuildDriver::CompileCurrentUnit() {
     BuildMessages.clear();
     end_ = BuildEnd::Finished;
     if (units_.CurrentUnit() < 0) return false;
-    const QString unitFile = units_.At(units_.CurrentUnit())->FileName;
+    const QString unitFile = units_.At(units_.CurrentUnit())->Document().FileName;
     const QString toolsDir = hooks_.toolsDirectory();
     const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
     const ToolChoice assembler = ChooseTool(AssemblerPath(toolsDir, project_.Options()), mode);
@@ -228,10 +228,10 @@ void BuildDriver::MessageListDblClick() {
 bool BuildDriver::MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const {
     // A DOS tool names a long-named unit by the alias the last build gave it.
     const auto alias = lastAliases_.find(where.fileNamePartLower.toUpper());
-    if (alias != lastAliases_.end()) return unit.FileName == alias->second;
+    if (alias != lastAliases_.end()) return unit.Document().FileName == alias->second;
     // A tool prints the name as the bytes of the file's name; a line that is
     // not UTF-8 was read one character a byte.
-    const QString name = Paths::LocalFileNamePart(unit.FileName);
+    const QString name = Paths::LocalFileNamePart(unit.Document().FileName);
     return Ansi::LowerCase(name) == where.fileNamePartLower ||
            Ansi::LowerCase(Paths::ToolText(name)) == where.fileNamePartLower;
 }

@@ -51,7 +51,7 @@ BuildDriver::~BuildDriver() = default;
 
 QStringList BuildDriver::UnitFiles() const {
     QStringList files;
-    for (int i = 0; i < units_.Count(); ++i) files << units_.At(i)->FileName;
+    for (int i = 0; i < units_.Count(); ++i) files << units_.At(i)->Document().FileName;
     return files;
 }
 

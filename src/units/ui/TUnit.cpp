@@ -10,9 +10,6 @@
 #include <QMimeData>
 
 #include "platform/Ansi.h"
-#include "platform/Paths.h"
-#include "platform/System.h"
-#include "store/RecordFile.h"
 #include "units/ui/AsmLexer.h"
 
 namespace {
@@ -190,6 +187,8 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
                 ClearMarkOnEditedLine(position, type);
             });
     connect(this, &QsciScintilla::textChanged, this, &TUnit::UnitChange);
+    document_.SetEditor(this);
+    connect(&document_, &UnitDocument::Changed, this, &TUnit::UnitChanged);
     connect(this, &QsciScintilla::linesChanged, this, &TUnit::UpdateLineNumberWidth);
 }
 
@@ -381,11 +380,12 @@ bool TUnit::UnitKeyPress(char key) {
 
 void TUnit::UnitChange() {
     if (changeHandlerOff_) return;
-    Modified = true;
     // The editor forbids edits while it reports one, so the indent of a new
     // line is made once the Return key has been handled.
     if (EnterPressed) indentPending_ = true;
-    emit UnitChanged();
+    // The document is told of the edit, not given the text: a keystroke in a
+    // large unit costs no copy.
+    document_.Edited();
 }
 
 void TUnit::AutoIndentNewLine() {
@@ -460,53 +460,14 @@ bool TUnit::ReplaceAllText(const QByteArray& bytes) {
 
 void TUnit::SetText(const QByteArray& bytes) { ReplaceAllText(bytes); }
 
-bool TUnit::LoadFile(const QString& path) {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    // The bytes as read are let go as soon as the normalised text stands
-    // (at once when it is the same text), so the editor's copy is the only
-    // other one.
-    bytes = UnitText::NormalizeLineBreaks(bytes);
-    // A load is no edit: the change is reported once, with the unit unmodified,
-    // rather than as an edit that the load then takes back.
+QByteArray TUnit::EditorText() const { return Text(); }
+
+bool TUnit::PutText(const QByteArray& bytes) {
+    // Not an edit: the document reports the change itself.
     changeHandlerOff_ = true;
     const bool ok = ReplaceAllText(bytes);
     changeHandlerOff_ = false;
-    if (!ok) return false;
-    FileName = path;
-    Modified = false;
-    HasFile = true;
-    emit UnitChanged();
-    return true;
-}
-
-bool TUnit::SaveFile() {
-    if (!HasFile) return false;
-    if (!WriteFileSafely(FileName, Text())) return false;
-    Modified = false;
-    return true;
-}
-
-bool TUnit::SaveFileAs(const QString& path) {
-    if (!WriteFileSafely(path, Text())) return false;
-    FileName = path;
-    Modified = false;
-    HasFile = true;
-    return true;
-}
-
-bool TUnit::ReadProjectRecord(RecordReader& file, const QString& projectDir, System& system) {
-    system.SetCurrentDirectory(projectDir);
-    const QString text = ReadRecordPath(file);
-    if (!file.ok()) return false;
-    FileName = Paths::ResolvePath(text, system.CurrentDirectory());
-    return LoadFile(FileName);
-}
-
-bool TUnit::WriteProjectRecord(RecordWriter& file, const QString& projectDir) const {
-    if (!HasFile) return false;
-    WriteRecordPath(file, UnitText::ProjectRecordPath(FileName, projectDir));
-    return true;
+    return ok;
 }
 
 void TUnit::SelectLine(int line) {

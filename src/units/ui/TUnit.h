@@ -1,7 +1,8 @@
 #pragma once
-// One source unit: an assembly file held in an editor pane of its own. The
-// pane keeps the file's bytes as they are (8-bit, CR LF line breaks), so every
-// offset below is a byte offset and a file round-trips byte for byte.
+// The editor pane of one source unit: the view that edits a UnitDocument.
+// While it shows the document it holds the text, the file's bytes as they
+// are (8-bit, CR LF line breaks), so every offset below is a byte offset and a
+// file round-trips byte for byte.
 #include <array>
 
 #include <Qsci/qsciscintilla.h>
@@ -12,26 +13,22 @@
 #include <QString>
 #include <QStringList>
 
+#include "units/UnitDocument.h"
 #include "units/UnitText.h"
 
 class AsmLexer;
 class QLabel;
-class RecordReader;
-class RecordWriter;
-class System;
 
-class TUnit : public QsciScintilla {
+class TUnit : public QsciScintilla, private UnitDocument::Editor {
     Q_OBJECT
 public:
     explicit TUnit(QWidget* parent = nullptr);
     ~TUnit() override;
 
-    // Path of the source file; a bare name such as Unit1.asm for a new unit.
-    QString FileName;
-    // The text has been loaded from or saved to FileName.
-    bool HasFile = false;
-    // The text changed since the last successful load or save.
-    bool Modified = false;
+    // The document this pane edits: file name, has-file and modified state,
+    // load and save.
+    UnitDocument& Document() { return document_; }
+    const UnitDocument& Document() const { return document_; }
     // The last character typed was Return; the change it causes indents the new line.
     bool EnterPressed = false;
     // The status-bar panel that shows the caret position; not owned.
@@ -39,17 +36,6 @@ public:
     // The columns Tab moves to: 2 to 20 by 2, then 24 to 80 by 4.
     const std::array<qint32, UnitText::kTabStopCount> TabStops;
 
-    // Reads the file, every line break made CR LF; on failure nothing changes.
-    bool LoadFile(const QString& path);
-    // Writes the text to FileName; false at once for a unit without a file.
-    bool SaveFile();
-    bool SaveFileAs(const QString& path);
-    // Makes `projectDir` the current directory, reads one record string and
-    // loads the file it names, resolved against that directory ('\' counts as
-    // a separator). On a failed load FileName still holds the resolved path.
-    bool ReadProjectRecord(RecordReader& file, const QString& projectDir, System& system);
-    // Writes FileName relative to `projectDir`; a unit without a file writes nothing.
-    bool WriteProjectRecord(RecordWriter& file, const QString& projectDir) const;
     // Selects line `line` (from 0) without its line break; for an index that is
     // not a line, only drops the selection.
     void SelectLine(int line);
@@ -66,7 +52,7 @@ public:
     void ShowCaretPosition();
 
 signals:
-    // The text changed: Modified has just been set, or cleared by a load.
+    // The text changed: the document's Modified has just been set, or cleared by a load.
     void UnitChanged();
 
 public:
@@ -115,6 +101,10 @@ protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
+    // What the document asks of the pane that holds its text.
+    QByteArray EditorText() const override;
+    bool PutText(const QByteArray& bytes) override;
+
     void InstallKeyMap();
     bool WantsKey(const QKeyEvent* e) const;
     void InsertBytesAt(qsizetype position, const QByteArray& bytes);
@@ -128,6 +118,7 @@ private:
     void ApplyPalette();
     void ClearMarkOnEditedLine(int position, int type);
 
+    UnitDocument document_;
     bool changeHandlerOff_ = false;
     bool indentPending_ = false;
     int lineNumberDigits_ = 0;

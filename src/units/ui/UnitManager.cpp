@@ -103,18 +103,19 @@ QAbstractButton* UnitManager::ButtonAt(int i) const { return buttons_.at(i); }
 
 void UnitManager::NewUnit() {
     UnitText::UnitNumbers numbers(units_.size());
-    for (const TUnit* unit : units_) numbers.Take(unit->FileName);
+    for (const TUnit* unit : units_) numbers.Take(unit->Document().FileName);
     auto* unit = CreateUnit();
-    unit->FileName = UnitText::UnitFileName(numbers.Smallest());
-    unit->HasFile = false;
-    unit->Modified = false;
-    AddUnit(unit, unit->FileName);
+    UnitDocument& document = unit->Document();
+    document.FileName = UnitText::UnitFileName(numbers.Smallest());
+    document.HasFile = false;
+    document.Modified = false;
+    AddUnit(unit, document.FileName);
 }
 
 void UnitManager::NewUnnamedUnit() {
     auto* unit = CreateUnit();
-    unit->HasFile = false;
-    unit->Modified = false;
+    unit->Document().HasFile = false;
+    unit->Document().Modified = false;
     AddUnit(unit, QString());
 }
 
@@ -153,8 +154,8 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     // The button is at hand: looking the unit up on each change would scan the
     // list, once for every unit a project load fills.
     connect(unit, &TUnit::UnitChanged, button,
-            [this, unit, button] { MarkModified(button, unit->Modified); });
-    MarkModified(button, unit->Modified);
+            [this, unit, button] { MarkModified(button, unit->Document().Modified); });
+    MarkModified(button, unit->Document().Modified);
     // Only the new button needs a place: the others keep theirs.
     PlaceButton(Count() - 1);
     ResizeButtonsPage();
@@ -252,8 +253,8 @@ bool UnitManager::OpenUnit() {
     if (!path) return false;
     auto* unit = CreateUnit();
     unit->hide();
-    unit->FileName = *path;
-    if (!unit->LoadFile(*path)) {
+    unit->Document().FileName = *path;
+    if (!unit->Document().Load(*path)) {
         // An empty unit under the name of a file that could not be read would
         // overwrite that file at the next Save All.
         delete unit;
@@ -273,8 +274,8 @@ void UnitManager::ShowSaveError() {
 bool UnitManager::SaveUnit() {
     TUnit* unit = Current();
     if (!unit) return false;
-    if (!unit->HasFile) return SaveUnitAs();
-    if (!unit->SaveFile()) {
+    if (!unit->Document().HasFile) return SaveUnitAs();
+    if (!unit->Document().Save()) {
         ShowSaveError();
         return false;
     }
@@ -286,9 +287,9 @@ bool UnitManager::SaveUnitAs() {
     TUnit* unit = Current();
     if (!unit) return false;
     const std::optional<QString> path =
-        dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->FileName)));
+        dialogs_.SaveFile(AssemblySave(Paths::LocalFileNamePart(unit->Document().FileName)));
     if (!path) return false;
-    if (!unit->SaveFileAs(*path)) {
+    if (!unit->Document().SaveAs(*path)) {
         ShowSaveError();
         return false;
     }
@@ -297,20 +298,21 @@ bool UnitManager::SaveUnitAs() {
 }
 
 void UnitManager::RemoveUnit() {
-    TUnit* unit = Current();
-    if (!unit) return;
-    if (unit->Modified) {
+    TUnit* current = Current();
+    if (!current) return;
+    UnitDocument& unit = current->Document();
+    if (unit.Modified) {
         const MsgAnswer answer =
             dialogs_.MessageBox(QStringLiteral("File is modified, save changes?"),
                                 QStringLiteral("Confirm"), MsgButtons::YesNoCancel);
         if (answer == MsgAnswer::Cancel) return;
         if (answer == MsgAnswer::Yes) {
             bool saved = true;
-            if (unit->HasFile) {
-                saved = unit->SaveFile();
+            if (unit.HasFile) {
+                saved = unit.Save();
             } else if (const std::optional<QString> path = dialogs_.SaveFile(
-                           AssemblySave(Paths::LocalFileNamePart(unit->FileName)))) {
-                saved = unit->SaveFileAs(*path);
+                           AssemblySave(Paths::LocalFileNamePart(unit.FileName)))) {
+                saved = unit.SaveAs(*path);
             }
             // A save that failed keeps the unit, so nothing typed is lost; a
             // cancelled dialog only skips the save.
@@ -353,13 +355,13 @@ void UnitManager::CloseAllUnits() {
 
 void UnitManager::UpdateButtonCaption(int index) {
     if (index < 0 || index >= Count()) return;
-    buttons_[index]->setText(Paths::LocalFileNamePart(units_[index]->FileName));
+    buttons_[index]->setText(Paths::LocalFileNamePart(units_[index]->Document().FileName));
     UpdateModifiedMark(index);
 }
 
 void UnitManager::UpdateModifiedMark(int index) {
     if (index < 0 || index >= Count()) return;
-    MarkModified(buttons_[index], units_[index]->Modified);
+    MarkModified(buttons_[index], units_[index]->Document().Modified);
 }
 
 void UnitManager::MarkModified(QAbstractButton* button, bool modified) {

@@ -31,7 +31,7 @@ public:
     // the selector buttons are inside `unitsPage`, which grows to hold
     // them; `statusPanel` shows the caret position; the Find and Replace
     // dialogs are parented to `dialogParent` (the main window). The units
-    // reach the system only through ReadProjectRecord, which gets it there.
+    // reach the system only through their project records, read elsewhere.
     UnitManager(QWidget* workArea, QWidget* unitsPage, QLabel* statusPanel, QWidget* dialogParent,
                 Dialogs& dialogs, System& system, QObject* parent = nullptr);
     ~UnitManager() override;

@@ -60,7 +60,7 @@ TEST_F(ProjectCommandsTest, NewProjectAnsweredNoDropsTheUnitsWithoutAsking) {
     Start();
     units().At(0)->setFocus();
     QTest::keyClicks(units().At(0), QStringLiteral("mov ax,1"));
-    ASSERT_TRUE(units().At(0)->Modified);
+    ASSERT_TRUE(units().At(0)->Document().Modified);
     dialogs.Box(MsgAnswer::No, kAsk);
     Trigger("NewProject1");
     EXPECT_EQ(units().Count(), 0);
@@ -119,7 +119,7 @@ TEST_F(ProjectCommandsTest, SaveAllCancelledAtTheSecondUnitSavesNoMore) {
 
     EXPECT_TRUE(QFile::exists(work + Q("first.asm")));
     EXPECT_EQ(ButtonCaptions(), QStringList({Q("first.asm"), Q("Unit2.asm")}));
-    EXPECT_FALSE(units().At(1)->HasFile);
+    EXPECT_FALSE(units().At(1)->Document().HasFile);
     EXPECT_FALSE(project().ProjectNamed);
     EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList({Q("first.asm")}));
     EXPECT_EQ(Caption(), Q("Velmora - Untitled"));
@@ -194,12 +194,12 @@ TEST_F(ProjectCommandsTest, SaveAllFailingAtTheEndLeavesTheUnitsUnsaved) {
     EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
     EXPECT_FALSE(project().ProjectNamed);
     // The unit before the failure is saved, as it would have been on its own.
-    EXPECT_TRUE(units().At(0)->HasFile);
-    EXPECT_FALSE(units().At(0)->Modified);
-    EXPECT_TRUE(units().At(1)->Modified);
-    EXPECT_TRUE(units().At(1)->HasFile);
-    EXPECT_FALSE(units().At(2)->HasFile);
-    EXPECT_EQ(units().At(2)->FileName, Q("Unit2.asm"));
+    EXPECT_TRUE(units().At(0)->Document().HasFile);
+    EXPECT_FALSE(units().At(0)->Document().Modified);
+    EXPECT_TRUE(units().At(1)->Document().Modified);
+    EXPECT_TRUE(units().At(1)->Document().HasFile);
+    EXPECT_FALSE(units().At(2)->Document().HasFile);
+    EXPECT_EQ(units().At(2)->Document().FileName, Q("Unit2.asm"));
     EXPECT_EQ(ButtonCaptions(), QStringList({Q("first.asm"), Q("a.asm"), Q("Unit2.asm")}));
     // Nothing else is left behind: no new unit file, no temporary file.
     EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList({Q("first.asm")}));

@@ -112,7 +112,7 @@ protected:
     }
     QStringList UnitFileNames() {
         QStringList names;
-        for (int i = 0; i < units().Count(); ++i) names << units().At(i)->FileName;
+        for (int i = 0; i < units().Count(); ++i) names << units().At(i)->Document().FileName;
         return names;
     }
     QStringList ButtonCaptions() {

@@ -64,7 +64,7 @@ TEST_F(AsmLexerTest, HighlightingIsSetUpWhenTheFirstTextArrives) {
              u->paste();
          }},
         {"SetText", [](TUnit* u) { u->SetText("; set"); }},
-        {"LoadFile", [&path](TUnit* u) { EXPECT_TRUE(u->LoadFile(path)); }},
+        {"LoadFile", [&path](TUnit* u) { EXPECT_TRUE(u->Document().Load(path)); }},
         {"InsertLines", [](TUnit* u) { u->InsertLines({QStringLiteral("; inserted")}); }},
         {"ReplaceRange", [](TUnit* u) { u->ReplaceRange(0, 0, "; replaced"); }},
     };

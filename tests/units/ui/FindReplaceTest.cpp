@@ -144,7 +144,7 @@ TEST_F(FindReplaceTest, ReplaceAllDoesNotRunIntoTheInsertedText) {
     dialogs.Message(QStringLiteral("Replaced 2 occurences."));
     Click(dialog, "ReplaceAll");
     EXPECT_EQ(unit->Text(), QByteArray("xab xa"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     EXPECT_EQ(Selection(unit), Sel(6, 0));
     // All replacements are one undo step.
     QTest::keyClick(unit, Qt::Key_Z, Qt::ControlModifier);
@@ -158,7 +158,7 @@ TEST_F(FindReplaceTest, ReplaceAllWithoutAHit) {
     dialogs.Message(kNotFound);
     Click(dialog, "ReplaceAll");
     EXPECT_EQ(unit->Text(), QByteArray("mov ax, bx"));
-    EXPECT_FALSE(unit->Modified);
+    EXPECT_FALSE(unit->Document().Modified);
     EXPECT_EQ(Selection(unit), Sel(0, 0));
 }
 

@@ -1,5 +1,5 @@
-// The editor pane: Tab stops, auto-indent, caret position, files, project
-// records, lines, and the keys it leaves to the main window.
+// The editor pane: Tab stops, auto-indent, caret position, files, lines, and
+// the keys it leaves to the main window.
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -10,7 +10,6 @@
 #include <QFontInfo>
 #include <QMimeData>
 
-#include "store/RecordFile.h"
 #include "units/ui/UnitHost.h"
 
 namespace {
@@ -23,9 +22,9 @@ void Press(TUnit* unit, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 
 TEST_F(TUnitTest, ConstructionDefaults) {
     TUnit unit;
-    EXPECT_TRUE(unit.FileName.isEmpty());
-    EXPECT_FALSE(unit.HasFile);
-    EXPECT_FALSE(unit.Modified);
+    EXPECT_TRUE(unit.Document().FileName.isEmpty());
+    EXPECT_FALSE(unit.Document().HasFile);
+    EXPECT_FALSE(unit.Document().Modified);
     EXPECT_FALSE(unit.EnterPressed);
     EXPECT_EQ(unit.TabStops.size(), 25u);
     EXPECT_EQ(unit.SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE), 0);
@@ -53,7 +52,7 @@ TEST_F(TUnitTest, TypingGoesIntoTheText) {
     TUnit* unit = UnitWith("");
     QTest::keyClicks(unit, QStringLiteral("mov ax"));
     EXPECT_EQ(unit->Text(), QByteArray("mov ax"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
 }
 
 TEST_F(TUnitTest, TabMovesToTheNextStopWithBlanks) {
@@ -72,14 +71,14 @@ TEST_F(TUnitTest, TabMovesToTheNextStopWithBlanks) {
         if (c.stop < 0) {
             EXPECT_EQ(unit->Text(), before);
             EXPECT_EQ(unit->SelStart(), lineStart + c.column);
-            EXPECT_FALSE(unit->Modified);
+            EXPECT_FALSE(unit->Document().Modified);
             continue;
         }
         EXPECT_EQ(unit->Text(),
                   "x\r\n" + QByteArray(c.column, 'a') + QByteArray(c.stop - c.column, ' ') + "bc");
         EXPECT_EQ(unit->SelStart(), lineStart + c.stop);
         EXPECT_EQ(unit->SelLength(), 0);
-        EXPECT_TRUE(unit->Modified);
+        EXPECT_TRUE(unit->Document().Modified);
         // The rewrite is one undo step.
         Press(unit, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(unit->Text(), before);
@@ -116,7 +115,7 @@ TEST_F(TUnitTest, ReturnIndentsLikeTheLineAbove) {
         Press(unit, Qt::Key_Return);
         EXPECT_EQ(unit->Text(), c.after);
         EXPECT_EQ(unit->SelStart(), c.caretAfter);
-        EXPECT_TRUE(unit->Modified);
+        EXPECT_TRUE(unit->Document().Modified);
         EXPECT_FALSE(unit->EnterPressed);
         // Line break and indent go back together.
         Press(unit, Qt::Key_Z, Qt::ControlModifier);
@@ -160,12 +159,12 @@ TEST_F(TUnitTest, LoadFileMakesEveryLineBreakCrLf) {
     for (const auto& c : cases) {
         const QString path = files.Write(QStringLiteral("in.asm"), c.file);
         TUnit* unit = UnitWith("old");
-        unit->Modified = true;
-        ASSERT_TRUE(unit->LoadFile(path));
+        unit->Document().Modified = true;
+        ASSERT_TRUE(unit->Document().Load(path));
         EXPECT_EQ(unit->Text(), c.text);
-        EXPECT_EQ(unit->FileName, path);
-        EXPECT_TRUE(unit->HasFile);
-        EXPECT_FALSE(unit->Modified);
+        EXPECT_EQ(unit->Document().FileName, path);
+        EXPECT_TRUE(unit->Document().HasFile);
+        EXPECT_FALSE(unit->Document().Modified);
         EXPECT_EQ(unit->SelStart(), 0);
         // Loading is not an edit the user can undo.
         Press(unit, Qt::Key_Z, Qt::ControlModifier);
@@ -179,12 +178,13 @@ TEST_F(TUnitTest, LoadFileReportsOneChangeWithTheUnitUnmodified) {
     const QString path = files.Write(QStringLiteral("in.asm"), "nop\r\n");
     TUnit* unit = UnitWith("");
     QTest::keyClicks(unit, QStringLiteral("mov ax"));
-    ASSERT_TRUE(unit->Modified);
+    ASSERT_TRUE(unit->Document().Modified);
     QAbstractButton* button = units->ButtonAt(units->CurrentUnit());
     ASSERT_FALSE(button->icon().isNull());
     QList<bool> modifiedAtReport;
-    QObject::connect(unit, &TUnit::UnitChanged, unit, [&] { modifiedAtReport << unit->Modified; });
-    ASSERT_TRUE(unit->LoadFile(path));
+    QObject::connect(unit, &TUnit::UnitChanged, unit,
+                     [&] { modifiedAtReport << unit->Document().Modified; });
+    ASSERT_TRUE(unit->Document().Load(path));
     EXPECT_EQ(modifiedAtReport, QList<bool>{false});
     EXPECT_TRUE(button->icon().isNull());
 }
@@ -198,25 +198,25 @@ TEST_F(TUnitTest, EveryByteRoundTrips) {
     ASSERT_EQ(bytes.size(), 256);
     const QString in = files.Write(QStringLiteral("all.asm"), bytes);
     TUnit* unit = UnitWith("");
-    ASSERT_TRUE(unit->LoadFile(in));
+    ASSERT_TRUE(unit->Document().Load(in));
     EXPECT_EQ(unit->Text(), bytes);
     EXPECT_EQ(unit->TextLength(), 256);
     const QString out = files.File(QStringLiteral("copy.asm"));
-    ASSERT_TRUE(unit->SaveFileAs(out));
+    ASSERT_TRUE(unit->Document().SaveAs(out));
     EXPECT_EQ(TempDir::Read(out), bytes);
 }
 
 TEST_F(TUnitTest, SaveWritesCrLfAndNothingMore) {
     const QString path = files.Write(QStringLiteral("lf.asm"), "mov ax,1\nret");
     TUnit* unit = UnitWith("");
-    ASSERT_TRUE(unit->LoadFile(path));
-    unit->Modified = true;
-    ASSERT_TRUE(unit->SaveFile());
-    EXPECT_FALSE(unit->Modified);
+    ASSERT_TRUE(unit->Document().Load(path));
+    unit->Document().Modified = true;
+    ASSERT_TRUE(unit->Document().Save());
+    EXPECT_FALSE(unit->Document().Modified);
     EXPECT_EQ(TempDir::Read(path), QByteArray("mov ax,1\r\nret"));
 
     unit->SetText("");
-    ASSERT_TRUE(unit->SaveFile());
+    ASSERT_TRUE(unit->Document().Save());
     EXPECT_TRUE(TempDir::Read(path).isEmpty());
     EXPECT_TRUE(QFile::exists(path));
 }
@@ -226,30 +226,30 @@ TEST_F(TUnitTest, SaveOfAHardLinkedUnitKeepsTheLink) {
     const QString other = files.File(QStringLiteral("shared.asm"));
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     TUnit* unit = UnitWith("");
-    ASSERT_TRUE(unit->LoadFile(path));
+    ASSERT_TRUE(unit->Document().Load(path));
     unit->SetText("new\r\n");
-    ASSERT_TRUE(unit->SaveFile());
+    ASSERT_TRUE(unit->Document().Save());
     EXPECT_EQ(TempDir::Read(path), QByteArray("new\r\n"));
     EXPECT_EQ(TempDir::Read(other), QByteArray("new\r\n")) << "the other name shares the file";
 }
 
 TEST_F(TUnitTest, SaveFileWithoutAFileFails) {
     TUnit* unit = UnitWith("text");
-    unit->Modified = true;
-    EXPECT_FALSE(unit->SaveFile());
-    EXPECT_TRUE(unit->Modified);
-    EXPECT_FALSE(QFile::exists(unit->FileName));
+    unit->Document().Modified = true;
+    EXPECT_FALSE(unit->Document().Save());
+    EXPECT_TRUE(unit->Document().Modified);
+    EXPECT_FALSE(QFile::exists(unit->Document().FileName));
 }
 
 TEST_F(TUnitTest, FailedLoadLeavesEverythingAsItWas) {
     for (const QString& path :
          {files.File(QStringLiteral("missing.asm")), files.MakeDir(QStringLiteral("dir"))}) {
         TUnit* unit = UnitWith("keep\r\n");
-        unit->Modified = true;
-        EXPECT_FALSE(unit->LoadFile(path));
-        EXPECT_EQ(unit->FileName, QStringLiteral("Unit1.asm"));
-        EXPECT_FALSE(unit->HasFile);
-        EXPECT_TRUE(unit->Modified);
+        unit->Document().Modified = true;
+        EXPECT_FALSE(unit->Document().Load(path));
+        EXPECT_EQ(unit->Document().FileName, QStringLiteral("Unit1.asm"));
+        EXPECT_FALSE(unit->Document().HasFile);
+        EXPECT_TRUE(unit->Document().Modified);
         EXPECT_EQ(unit->Text(), QByteArray("keep\r\n"));
         units->CloseAllUnits();
     }
@@ -258,11 +258,11 @@ TEST_F(TUnitTest, FailedLoadLeavesEverythingAsItWas) {
 TEST_F(TUnitTest, FailedSaveAsChangesNothing) {
     files.Write(QStringLiteral("plain"), "x");
     TUnit* unit = UnitWith("text");
-    unit->Modified = true;
-    EXPECT_FALSE(unit->SaveFileAs(files.File(QStringLiteral("plain/a.asm"))));
-    EXPECT_EQ(unit->FileName, QStringLiteral("Unit1.asm"));
-    EXPECT_FALSE(unit->HasFile);
-    EXPECT_TRUE(unit->Modified);
+    unit->Document().Modified = true;
+    EXPECT_FALSE(unit->Document().SaveAs(files.File(QStringLiteral("plain/a.asm"))));
+    EXPECT_EQ(unit->Document().FileName, QStringLiteral("Unit1.asm"));
+    EXPECT_FALSE(unit->Document().HasFile);
+    EXPECT_TRUE(unit->Document().Modified);
 }
 
 TEST_F(TUnitTest, SelectLine) {
@@ -292,7 +292,7 @@ TEST_F(TUnitTest, InsertLinesGoAboveTheCaretLine) {
     EXPECT_EQ(unit->Text(), QByteArray("l1\r\nl2\r\na\r\nb\r\nline3\r\nl4"));
     EXPECT_EQ(unit->SelStart(), 14);
     EXPECT_EQ(unit->LineFromPosition(unit->SelStart()), 4);
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     Press(unit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(unit->Text(), before);
 
@@ -300,98 +300,6 @@ TEST_F(TUnitTest, InsertLinesGoAboveTheCaretLine) {
     empty->InsertLines({QStringLiteral("a"), QString(QChar(0x20AC))});
     EXPECT_EQ(empty->Text(), QByteArray("a\r\n\x80\r\n"));
     EXPECT_EQ(empty->SelStart(), 6);
-}
-
-class ProjectRecordTest : public UnitHostTest {
-protected:
-    TUnit* SavedUnit(const QString& relative) {
-        TUnit* unit = UnitWith("; code\r\n");
-        EXPECT_TRUE(unit->SaveFileAs(files.Write(relative, QByteArray())));
-        return unit;
-    }
-    static QString Record(const TUnit* unit, const QString& dir, bool* written = nullptr) {
-        RecordWriter w;
-        const bool ok = unit->WriteProjectRecord(w, dir);
-        if (written) *written = ok;
-        RecordReader r(w.data());
-        return w.data().isEmpty() ? QString() : ReadRecordString(r);
-    }
-};
-
-TEST_F(ProjectRecordTest, WritesThePathRelativeToTheProject) {
-    const QString project = files.MakeDir(QStringLiteral("proj")) + QLatin1Char('/');
-    EXPECT_EQ(Record(SavedUnit(QStringLiteral("proj/main.asm")), project),
-              QStringLiteral("main.asm"));
-    EXPECT_EQ(Record(SavedUnit(QStringLiteral("proj/src/io.asm")), project),
-              QStringLiteral("src/io.asm"));
-    EXPECT_EQ(Record(SavedUnit(QStringLiteral("lib.asm")), project), QStringLiteral("../lib.asm"));
-
-    bool written = true;
-    units->NewUnit();
-    EXPECT_EQ(Record(units->Current(), project, &written), QString());
-    EXPECT_FALSE(written);
-}
-
-TEST_F(ProjectRecordTest, ReadsRecordsWrittenHereAndOnWindows) {
-    const QString project = files.MakeDir(QStringLiteral("proj")) + QLatin1Char('/');
-    files.Write(QStringLiteral("proj/src/io.asm"), "io\r\n");
-    files.Write(QStringLiteral("lib.asm"), "lib\n");
-    const struct {
-        const char* record;
-        const char* resolved;
-        QByteArray text;
-    } cases[] = {
-        {"src\\io.asm", "proj/src/io.asm", "io\r\n"},
-        {"src/io.asm", "proj/src/io.asm", "io\r\n"},
-        {"../lib.asm", "lib.asm", "lib\r\n"},
-        {"..\\lib.asm", "lib.asm", "lib\r\n"},
-        {"./src/../src/io.asm", "proj/src/io.asm", "io\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.record);
-        RecordWriter w;
-        WriteRecordString(w, QString::fromLatin1(c.record));
-        RecordReader r(w.data());
-        QDir::setCurrent(startDirectory);
-        units->NewUnit();
-        TUnit* unit = units->Current();
-        ASSERT_TRUE(unit->ReadProjectRecord(r, project, system));
-        EXPECT_EQ(unit->FileName, files.File(QString::fromLatin1(c.resolved)));
-        EXPECT_EQ(unit->Text(), c.text);
-        EXPECT_TRUE(unit->HasFile);
-        EXPECT_FALSE(unit->Modified);
-        // The project directory stays current, so the unit dialogs start there.
-        EXPECT_EQ(QDir::currentPath() + QLatin1Char('/'), project);
-    }
-}
-
-TEST_F(ProjectRecordTest, MissingFileKeepsTheResolvedName) {
-    const QString project = files.MakeDir(QStringLiteral("proj")) + QLatin1Char('/');
-    RecordWriter w;
-    WriteRecordString(w, QStringLiteral("gone.asm"));
-    RecordReader r(w.data());
-    units->NewUnit();
-    TUnit* unit = units->Current();
-    EXPECT_FALSE(unit->ReadProjectRecord(r, project, system));
-    EXPECT_EQ(unit->FileName, project + QStringLiteral("gone.asm"));
-    EXPECT_FALSE(unit->HasFile);
-    EXPECT_TRUE(unit->Text().isEmpty());
-
-    // A record cut short reads nothing and loads nothing.
-    RecordReader damaged(QByteArray("\x09\x00\x00\x00gon", 7));
-    EXPECT_FALSE(unit->ReadProjectRecord(damaged, project, system));
-}
-
-TEST_F(ProjectRecordTest, WriteThenReadGivesTheSameUnit) {
-    const QString project = files.MakeDir(QStringLiteral("proj")) + QLatin1Char('/');
-    TUnit* saved = SavedUnit(QStringLiteral("proj/sub/a.asm"));
-    RecordWriter w;
-    ASSERT_TRUE(saved->WriteProjectRecord(w, project));
-    RecordReader r(w.data());
-    units->NewUnit();
-    ASSERT_TRUE(units->Current()->ReadProjectRecord(r, project, system));
-    EXPECT_EQ(units->Current()->FileName, saved->FileName);
-    EXPECT_EQ(units->Current()->Text(), QByteArray("; code\r\n"));
 }
 
 // Every shortcut of the command table reaches the window's action while the
@@ -474,7 +382,7 @@ TEST_F(TUnitTest, ClipboardCarriesWindows1252Text) {
     EXPECT_EQ(unit->Text(), QByteArray("\x80"
                                        "1\r\n2a\x80"
                                        "b"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
 }
 
 TEST_F(TUnitTest, TypingAWindows1252Letter) {
@@ -506,12 +414,12 @@ TEST_F(TUnitTest, ReplaceOccurrencesIsOneStepOverTheWholeText) {
     };
     for (const auto& c : cases) {
         TUnit* unit = UnitWith(c.before);
-        unit->Modified = false;
+        unit->Document().Modified = false;
         const QByteArray with(c.with);
         unit->ReplaceOccurrences(c.offsets, c.length, with);
         const QByteArray after(c.after);
         EXPECT_EQ(unit->Text(), after) << c.before;
-        EXPECT_TRUE(unit->Modified);
+        EXPECT_TRUE(unit->Document().Modified);
         // The caret stands after the last inserted text.
         const qsizetype shift = (c.offsets.size() - 1) * (with.size() - c.length);
         EXPECT_EQ(unit->SelStart(), c.offsets.back() + shift + with.size()) << c.before;

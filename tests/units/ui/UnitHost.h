@@ -56,7 +56,7 @@ protected:
         units->NewUnit();
         TUnit* unit = units->Current();
         unit->SetText(text);
-        unit->Modified = false;
+        unit->Document().Modified = false;
         unit->setFocus();
         QApplication::processEvents();
         return unit;

@@ -55,8 +55,8 @@ TEST_F(UnitListTest, NewUnitsGetButtonsOneBelowTheOther) {
         EXPECT_EQ(button->geometry().left(), 0);
         EXPECT_TRUE(button->autoRaise()) << "flat";
         EXPECT_TRUE(button->isCheckable());
-        EXPECT_FALSE(units->At(i)->HasFile);
-        EXPECT_FALSE(units->At(i)->Modified);
+        EXPECT_FALSE(units->At(i)->Document().HasFile);
+        EXPECT_FALSE(units->At(i)->Document().Modified);
         EXPECT_EQ(units->At(i)->StatusPanel, status);
         EXPECT_EQ(units->At(i)->parentWidget(), workArea);
     }
@@ -112,11 +112,11 @@ TEST_F(UnitListTest, NewUnitTakesTheSmallestFreeNumber) {
     units->SelectUnit(1);
     units->RemoveUnit();
     units->NewUnit();
-    EXPECT_EQ(units->Current()->FileName, QStringLiteral("Unit2.asm"));
+    EXPECT_EQ(units->Current()->Document().FileName, QStringLiteral("Unit2.asm"));
     // A unit with a full path does not block its number.
-    units->At(0)->FileName = files.File(QStringLiteral("Unit1.asm"));
+    units->At(0)->Document().FileName = files.File(QStringLiteral("Unit1.asm"));
     units->NewUnit();
-    EXPECT_EQ(units->Current()->FileName, QStringLiteral("Unit1.asm"));
+    EXPECT_EQ(units->Current()->Document().FileName, QStringLiteral("Unit1.asm"));
 }
 
 TEST_F(UnitListTest, ButtonClickSelectsItsUnit) {
@@ -157,9 +157,9 @@ TEST_F(UnitListTest, OpenAddsTheFileAsANewUnit) {
     EXPECT_EQ(Captions(*units), Names({"Unit1.asm", "hello.asm", "hello.asm"}));
     ExpectShown(*units, 2);
     TUnit* unit = units->Current();
-    EXPECT_EQ(unit->FileName, path);
-    EXPECT_TRUE(unit->HasFile);
-    EXPECT_FALSE(unit->Modified);
+    EXPECT_EQ(unit->Document().FileName, path);
+    EXPECT_TRUE(unit->Document().HasFile);
+    EXPECT_FALSE(unit->Document().Modified);
     EXPECT_EQ(unit->Text(), QByteArray("mov ax,1\r\nret\r\n"));
 }
 
@@ -197,9 +197,9 @@ TEST_F(UnitListTest, SaveOfANewUnitAsksForAName) {
     EXPECT_EQ(dialog.defaultExt, QStringLiteral("asm"));
     EXPECT_EQ(dialog.initialDir, QStringLiteral("Projects"));
     EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("a.asm"));
-    EXPECT_EQ(unit->FileName, path);
-    EXPECT_TRUE(unit->HasFile);
-    EXPECT_FALSE(unit->Modified);
+    EXPECT_EQ(unit->Document().FileName, path);
+    EXPECT_TRUE(unit->Document().HasFile);
+    EXPECT_FALSE(unit->Document().Modified);
     EXPECT_EQ(TempDir::Read(path), QByteArray("mov ax,1\r\n"));
 
     // From now on Save writes without a dialog.
@@ -217,13 +217,13 @@ TEST_F(UnitListTest, SaveAsProposesTheFileNamePart) {
     dialogs.Save(other);
     ASSERT_TRUE(units->SaveUnitAs());
     EXPECT_EQ(dialogs.shown().back().file.fileName, QStringLiteral("a.asm"));
-    EXPECT_EQ(units->Current()->FileName, other);
+    EXPECT_EQ(units->Current()->Document().FileName, other);
     EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("b.asm"));
     EXPECT_EQ(TempDir::Read(other), QByteArray("x"));
 
     dialogs.Save(std::nullopt);
     EXPECT_FALSE(units->SaveUnitAs());
-    EXPECT_EQ(units->Current()->FileName, other);
+    EXPECT_EQ(units->Current()->Document().FileName, other);
 }
 
 TEST_F(UnitListTest, SaveThatCannotWriteSaysSo) {
@@ -237,7 +237,7 @@ TEST_F(UnitListTest, SaveThatCannotWriteSaysSo) {
     EXPECT_FALSE(units->SaveUnit());
     EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Error"));
     EXPECT_EQ(dialogs.shown().back().buttons, MsgButtons::OkCancel);
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     EXPECT_EQ(unit->Text(), QByteArray("typed\r\n"));
 }
 
@@ -248,9 +248,9 @@ TEST_F(UnitListTest, SaveAsThatCannotWriteKeepsTheUnit) {
     dialogs.Save(files.File(QStringLiteral("plain/a.asm")))
         .Box(MsgAnswer::Cancel, QStringLiteral("Could not save file"));
     EXPECT_FALSE(units->SaveUnit());
-    EXPECT_EQ(units->Current()->FileName, QStringLiteral("Unit1.asm"));
-    EXPECT_FALSE(units->Current()->HasFile);
-    EXPECT_TRUE(units->Current()->Modified);
+    EXPECT_EQ(units->Current()->Document().FileName, QStringLiteral("Unit1.asm"));
+    EXPECT_FALSE(units->Current()->Document().HasFile);
+    EXPECT_TRUE(units->Current()->Document().Modified);
     EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("Unit1.asm"));
 }
 
@@ -317,7 +317,7 @@ TEST_F(UnitListTest, RemoveWhoseSaveFailsKeepsTheUnit) {
     units->RemoveUnit();
     EXPECT_EQ(units->Count(), 1);
     EXPECT_EQ(units->Current()->Text(), QByteArray("typed"));
-    EXPECT_TRUE(units->Current()->Modified);
+    EXPECT_TRUE(units->Current()->Document().Modified);
 
     files.Write(QStringLiteral("plain"), "x");
     units->NewUnit();
@@ -327,7 +327,7 @@ TEST_F(UnitListTest, RemoveWhoseSaveFailsKeepsTheUnit) {
         .Box(MsgAnswer::Ok, QStringLiteral("Could not save file"));
     units->RemoveUnit();
     EXPECT_EQ(units->Count(), 2);
-    EXPECT_EQ(units->Current()->FileName, QStringLiteral("Unit1.asm"));
+    EXPECT_EQ(units->Current()->Document().FileName, QStringLiteral("Unit1.asm"));
 }
 
 TEST_F(UnitListTest, RemovingTheThirdOfFourClosesTheGap) {
@@ -364,10 +364,10 @@ TEST_F(UnitListTest, EditCommandsActOnTheCurrentUnit) {
     unit->SetSelection(4, 2);
     units->Copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ax"));
-    EXPECT_FALSE(unit->Modified);
+    EXPECT_FALSE(unit->Document().Modified);
     units->Cut();
     EXPECT_EQ(unit->Text(), QByteArray("mov , bx"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     unit->SetSelection(7, 0);
     units->Paste();
     EXPECT_EQ(unit->Text(), QByteArray("mov , baxx"));
@@ -403,7 +403,7 @@ TEST_F(UnitListTest, RemoveUnitAtAndCloseAll) {
 
 TEST_F(UnitListTest, UpdateButtonCaptionUsesTheFileNamePart) {
     units->NewUnit();
-    units->Current()->FileName = QStringLiteral("/work/src/io.asm");
+    units->Current()->Document().FileName = QStringLiteral("/work/src/io.asm");
     units->UpdateButtonCaption(0);
     EXPECT_EQ(units->ButtonAt(0)->text(), QStringLiteral("io.asm"));
 }

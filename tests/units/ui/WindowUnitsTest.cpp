@@ -28,8 +28,8 @@ TEST_F(WindowTest, StartUpOpensUnit1WithTheFocus) {
     ASSERT_EQ(units.Count(), 1);
     EXPECT_EQ(units.CurrentUnit(), 0);
     TUnit* unit = units.At(0);
-    EXPECT_EQ(unit->FileName, QStringLiteral("Unit1.asm"));
-    EXPECT_FALSE(unit->HasFile);
+    EXPECT_EQ(unit->Document().FileName, QStringLiteral("Unit1.asm"));
+    EXPECT_FALSE(unit->Document().HasFile);
     EXPECT_TRUE(unit->isVisible());
     EXPECT_TRUE(WaitUntil([&] { return unit->hasFocus(); }));
     EXPECT_EQ(units.ButtonAt(0)->text(), QStringLiteral("Unit1.asm"));
@@ -38,7 +38,7 @@ TEST_F(WindowTest, StartUpOpensUnit1WithTheFocus) {
     // Typing goes into the unit and the status panel follows the caret.
     Type(unit, "mov ax,1");
     EXPECT_EQ(unit->Text(), QByteArray("mov ax,1"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral("1,9"));
     CloseWith(MsgAnswer::No);
 }
@@ -51,7 +51,7 @@ TEST_F(WindowTest, MenuShortcutsReachTheirCommandsFromAFocusedEditor) {
 
     QTest::keyClick(unit, Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(units.Count(), 2);
-    EXPECT_EQ(units.Current()->FileName, QStringLiteral("Unit2.asm"));
+    EXPECT_EQ(units.Current()->Document().FileName, QStringLiteral("Unit2.asm"));
     TUnit* second = units.Current();
     second->setFocus();
 

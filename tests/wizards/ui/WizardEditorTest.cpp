@@ -642,7 +642,7 @@ TEST_F(WizardWindowTest, InsertPutsTheSnippetAboveTheCaretLineAndKeepsTheFocus) 
     Start();
     TUnit* unit = Unit();
     unit->SetText("l1\r\nl2\r\nl3\r\nl4\r\nline five\r\nl6\r\n");
-    unit->Modified = false;
+    unit->Document().Modified = false;
     unit->SetSelection(unit->LineStart(4) + 4, 0);  // in the middle of line 5
     unit->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), unit);
@@ -657,7 +657,7 @@ TEST_F(WizardWindowTest, InsertPutsTheSnippetAboveTheCaretLineAndKeepsTheFocus) 
     QTest::mouseClick(InsertButton(), Qt::LeftButton);
     EXPECT_EQ(unit->Text(),
               QByteArray("l1\r\nl2\r\nl3\r\nl4\r\npush ax\r\npush bx\r\nline five\r\nl6\r\n"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     EXPECT_EQ(unit->SelStart(), unit->LineStart(6));
     EXPECT_EQ(QApplication::focusWidget(), unit);
 
@@ -698,7 +698,7 @@ TEST_F(WizardWindowTest, InsertStaysEnabledWhenAnotherWizardIsPickedAndThenInser
     EXPECT_TRUE(InsertButton()->isEnabled());
     QTest::mouseClick(InsertButton(), Qt::LeftButton);
     EXPECT_TRUE(Unit()->Text().isEmpty());
-    EXPECT_FALSE(Unit()->Modified);
+    EXPECT_FALSE(Unit()->Document().Modified);
 
     // A new wizard refills the wizard list with nothing picked; the snippet
     // list stays as it was, and Insert again inserts nothing.

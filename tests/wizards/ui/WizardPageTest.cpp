@@ -226,7 +226,7 @@ TEST_F(WizardPageTest, InsertPutsTheSnippetAboveTheCaretLineAndKeepsTheFocus) {
     QTest::mouseClick(insert, Qt::LeftButton);
     EXPECT_EQ(unit->Text(),
               QByteArray("l1\r\nl2\r\nl3\r\nl4\r\npush ax\r\npush bx\r\nmiddle of five\r\nl6"));
-    EXPECT_TRUE(unit->Modified);
+    EXPECT_TRUE(unit->Document().Modified);
     EXPECT_TRUE(unit->hasFocus());
 
     // Another wizard picked: "Insert" stays enabled but inserts nothing.
