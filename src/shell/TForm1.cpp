@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -25,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "toolchain/ui/BuildDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
@@ -41,6 +41,7 @@
 #include "shell/TForm5.h"
 #include "shell/WindowState.h"
 #include "store/RecordFile.h"
+#include "toolchain/ui/BuildDriver.h"
 #include "tools/ui/TForm4.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
@@ -743,16 +744,55 @@ void TForm1::AfterProjectLoad() {
     RememberProject();
 }
 
-void TForm1::ReopenClick(const QString& path) {
-    if (!project_->AskSaveProject()) return;
+bool TForm1::OpenProjectFile(const QString& path) {
     MakeExecutableDirectoryCurrent();
     project_->ResetProject();
     project_->LoadProjectFile(path);
-    if (!project_->ProjectNamed) {
+    return project_->ProjectNamed;
+}
+
+void TForm1::ReopenClick(const QString& path) {
+    if (!project_->AskSaveProject()) return;
+    if (!OpenProjectFile(path)) {
         // A file that no longer loads leaves the list.
         recentProjects_.removeAll(path);
         UpdateReopenMenu();
     }
+    AfterProjectLoad();
+}
+
+void TForm1::OpenFromCommandLine(const QStringList& files) {
+    if (files.isEmpty()) return;
+    QStringList projects;
+    QStringList sources;
+    for (const QString& file : files)
+        (file.endsWith(QLatin1String(".vpj"), Qt::CaseInsensitive) ? projects : sources) << file;
+    // Nothing has been typed since start-up, so nothing is asked before it goes.
+    if (projects.isEmpty()) {
+        project_->ResetProject();
+    } else {
+        OpenProjectFile(projects.first());
+        for (const QString& other : projects.mid(1))
+            dialogs_.ShowMessage(QStringLiteral("Velmora opens one project at a time; ") + other +
+                                 QStringLiteral(" was not opened."));
+    }
+    const int firstNew = units_->Count();
+    QString firstSource;
+    for (const QString& source : sources) {
+        if (units_->OpenUnitFile(source) && firstSource.isEmpty()) firstSource = source;
+    }
+    if (!firstSource.isEmpty()) {
+        units_->SelectUnit(firstNew);
+        // The project's first save offers a name beside its first unit
+        // rather than "Untitled.vpj" in Projects.
+        if (!project_->ProjectNamed) {
+            const QFileInfo unit(firstSource);
+            project_->ProjectFileName = Paths::LocalDirectoryPart(firstSource) +
+                                        unit.completeBaseName() + QStringLiteral(".vpj");
+        }
+    }
+    // Nothing could be opened: the window is as a start without files leaves it.
+    if (!project_->ProjectNamed && units_->Count() == 0) units_->NewUnit();
     AfterProjectLoad();
 }
 
@@ -889,12 +929,14 @@ bool TForm1::event(QEvent* e) {
 
 void ConfigureApplication() { QApplication::setApplicationName(QStringLiteral("Velmora")); }
 
-int RunVelmora(QApplication& app) {
+int RunVelmora(QApplication& app, const QStringList& files) {
     const Workspace workspace = ThisProgramsWorkspace();
     PosixSystem system(workspace.directory, workspace.HelpDirectory());
     QtDialogs dialogs;
     TForm1 form1(dialogs, system);
     dialogs.SetParent(&form1);
     form1.show();
+    // Once the loop runs, so that a box about a file shows over a painted window.
+    QTimer::singleShot(0, &form1, [&form1, files] { form1.OpenFromCommandLine(files); });
     return app.exec();
 }

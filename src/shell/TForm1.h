@@ -68,6 +68,9 @@ public:
     // The projects File > Reopen offers, newest first.
     const QStringList& RecentProjects() const { return recentProjects_; }
     void ReopenClick(const QString& path);
+    // The files Velmora was started with: a project file opens as Reopen
+    // opens it, other files open as units, of that project or of a new one.
+    void OpenFromCommandLine(const QStringList& files);
 
     // Menu enabling, run when a top-level menu opens and whenever the side page changes.
     void File1Click();
@@ -128,6 +131,8 @@ private:
     QAction* Action(const char* name) const;
     // What Open Project and Reopen do once the project file is read.
     void AfterProjectLoad();
+    // Reset, then read the project file without a dialog; false when it was refused.
+    bool OpenProjectFile(const QString& path);
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = QKeySequence());
     // Connects the menu item or toolbar button `name` to a handler of this window.
@@ -194,4 +199,5 @@ class QApplication;
 // to every title, and each caption must reach the window system as written.
 void ConfigureApplication();
 // Builds Velmora's windows on the real platform and runs the message loop.
-int RunVelmora(QApplication& app);
+// `files` are opened as the command line names them, once the window shows.
+int RunVelmora(QApplication& app, const QStringList& files = {});

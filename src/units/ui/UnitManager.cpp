@@ -250,19 +250,22 @@ void UnitManager::UnitButtonClick(QAbstractButton* button) {
 
 bool UnitManager::OpenUnit() {
     const std::optional<QString> path = dialogs_.OpenFile(AssemblyOpen());
-    if (!path) return false;
+    return path && OpenUnitFile(*path);
+}
+
+bool UnitManager::OpenUnitFile(const QString& path) {
     auto* unit = CreateUnit();
     unit->hide();
-    unit->Document().FileName = *path;
-    if (!unit->Document().Load(*path)) {
+    unit->Document().FileName = path;
+    if (!unit->Document().Load(path)) {
         // An empty unit under the name of a file that could not be read would
         // overwrite that file at the next Save All.
         delete unit;
-        dialogs_.MessageBox(QStringLiteral("Could not open ") + *path, QStringLiteral("Error"),
+        dialogs_.MessageBox(QStringLiteral("Could not open ") + path, QStringLiteral("Error"),
                             MsgButtons::OkCancel);
         return false;
     }
-    AddUnit(unit, Paths::LocalFileNamePart(*path));
+    AddUnit(unit, Paths::LocalFileNamePart(path));
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
 
     // The unit commands; each does nothing (false) without a current unit.
     bool OpenUnit();
+    // Open without the dialog, for files named on the command line: the same
+    // unit and the same box when the file cannot be read.
+    bool OpenUnitFile(const QString& path);
     bool SaveUnit();
     bool SaveUnitAs();
     void RemoveUnit();
