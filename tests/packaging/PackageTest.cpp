@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "shell/CommandLine.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -85,6 +87,100 @@ TEST(DesktopEntry, PassesDesktopFileValidate) {
 
 namespace {
 
+// The file types and the menu entry installed into a data folder of the
+// user's own, with the freedesktop tools' caches made there, as the package's
+// triggers make them under /usr/share.
+struct DesktopData {
+    TempDir home;
+    QString data = home.MakeDir(L("data")) + L("/");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    DesktopData() {
+        env.insert(L("XDG_DATA_HOME"), data);
+        env.insert(L("XDG_CONFIG_HOME"), home.MakeDir(L("config")));
+        // No desktop session: the tools take their generic ways.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
+                                 "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            env.remove(L(name));
+    }
+    Result Run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        Result r;
+        if (!p.waitForStarted() || !p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            r.output = program + L(" did not finish");
+            return r;
+        }
+        r.output = QString::fromUtf8(p.readAll());
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
+    QString ContentType(const QString& file) const {
+        const Result r = Run(L("gio"), {L("info"), L("-a"), L("standard::content-type"), file});
+        const int at = r.output.indexOf(L("standard::content-type: "));
+        return at < 0 ? r.output : r.output.mid(at + 24).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+};
+
+}  // namespace
+
+TEST(DesktopEntry, ClaimsProjectsAndSourcesAndAProjectOpensWithVelmora) {
+    DesktopData d;
+    QDir().mkpath(d.data + L("mime/packages"));
+    QDir().mkpath(d.data + L("applications"));
+    ASSERT_TRUE(QFile::copy(kSource + L("packaging/velmora-mime.xml"),
+                            d.data + L("mime/packages/velmora.xml")));
+    ASSERT_TRUE(QFile::copy(kSource + L("packaging/velmora.desktop"),
+                            d.data + L("applications/velmora.desktop")));
+    Result r = d.Run(L("update-mime-database"), {d.data + L("mime")});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    r = d.Run(L("update-desktop-database"), {d.data + L("applications")});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+
+    // A project file is known by its name and, without one, by its first bytes.
+    const QByteArray project("\x15\0\0\0Velmora Project File\0\x05\0\0\0v1.1\0", 34);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+    } cases[] = {
+        {"p.vpj", project, "application/x-velmora-project"},
+        {"UPPER.VPJ", project, "application/x-velmora-project"},
+        {"no-extension", project, "application/x-velmora-project"},
+        {"hello.asm", "  nop\r\n", "text/x-asm"},
+        {"HELLO.ASM", "  nop\r\n", "text/x-asm"},
+        {"notes.txt", "Velmora\n", "text/plain"},
+    };
+    for (const Case& c : cases) {
+        const QString file = d.home.Write(L("files/") + L(c.name), c.bytes);
+        EXPECT_EQ(d.ContentType(file), L(c.type)) << c.name;
+    }
+    for (const char* type : {"application/x-velmora-project", "text/x-asm"}) {
+        r = d.Run(L("xdg-mime"), {L("query"), L("default"), L(type)});
+        EXPECT_EQ(r.output.trimmed(), L("velmora.desktop")) << type;
+    }
+
+    // A double-click: the file manager runs the entry's command with the file.
+    // A stand-in velmora first on the PATH writes down what it was given.
+    const QString bin = d.home.MakeDir(L("bin"));
+    const QString args = d.home.File(L("args"));
+    const QString script = d.home.Write(
+        L("bin/velmora"), (L("#!/bin/sh\nprintf '%s\\n' \"$@\" > '") + args + L("'\n")).toUtf8());
+    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    d.env.insert(L("PATH"), bin + L(":") + d.env.value(L("PATH")));
+    const QString opened = d.home.Write(L("files/my dir/x y.vpj"), project);
+    r = d.Run(L("gio"), {L("open"), opened});
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(args).size() > 0; }, 20000));
+    EXPECT_EQ(TempDir::Read(args), opened.toUtf8() + "\n");
+}
+
+namespace {
+
 void ExpectControlFieldsNameTheRuntimePackages(const QString& deb) {
     const Result r = RunTool(L("dpkg-deb"), {L("-f"), deb});
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
@@ -131,8 +227,14 @@ void ExpectTheProgramItsSharedDataTheMenuEntryAndTheIcons(const QString& deb) {
         files << path;
         modes.insert(path, line.left(10));
     }
-    QStringList expected = {L("usr/bin/velmora"), L("usr/share/velmora/Lib/README.txt"),
+    QStringList expected = {L("usr/bin/velmora"),
+                            L("usr/share/velmora/Lib/README.txt"),
                             L("usr/share/applications/velmora.desktop"),
+                            L("usr/share/mime/packages/velmora.xml"),
+                            L("usr/share/metainfo/invalid.velmora.velmora.metainfo.xml"),
+                            L("usr/share/man/man1/velmora.1.gz"),
+                            L("usr/share/doc/velmora/copyright"),
+                            L("usr/share/doc/velmora/changelog.gz"),
                             L("usr/share/icons/hicolor/scalable/apps/velmora.svg")};
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"})
         expected << L("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(L(size));
@@ -155,9 +257,23 @@ void ExpectTheSourcesAndIconsOfTheirSizes(const QString& root) {
               TempDir::Read(kSource + L("data/Help/contents.htm")));
     EXPECT_EQ(TempDir::Read(root + L("usr/share/velmora/Wizards/Macros.vwz")),
               TempDir::Read(kSource + L("data/Wizards/Macros.vwz")));
+    EXPECT_EQ(TempDir::Read(root + L("usr/share/mime/packages/velmora.xml")),
+              TempDir::Read(kSource + L("packaging/velmora-mime.xml")));
     const Result valid =
         RunTool(L("desktop-file-validate"), {root + L("usr/share/applications/velmora.desktop")});
     EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
+    // Software centres read the description; the screenshots' host is not
+    // reached from here, so only the file itself is checked.
+    const Result appstream = RunTool(
+        L("appstreamcli"), {L("validate"), L("--no-net"),
+                            root + L("usr/share/metainfo/invalid.velmora.velmora.metainfo.xml")});
+    EXPECT_EQ(appstream.exitCode, 0) << appstream.output.toStdString();
+    const QString metainfo = QString::fromUtf8(
+        TempDir::Read(root + L("usr/share/metainfo/invalid.velmora.velmora.metainfo.xml")));
+    for (const char* shot : {"docs/screenshot-light.png", "docs/screenshot-dark.png"}) {
+        EXPECT_TRUE(QFileInfo(kSource + L(shot)).isFile()) << shot;
+        EXPECT_TRUE(metainfo.contains(L(shot) + L("</image>"))) << shot;
+    }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QImage icon(root + L("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(size));
         EXPECT_EQ(icon.size(), QSize(size, size)) << size;
@@ -194,6 +310,35 @@ void ExpectTheProgramToStartAndMakeTheUsersWorkspace(const QString& root) {
               QStringList({L("velmora")}));
 }
 
+// The manual page names every option the program's help names.
+void ExpectAManualPageForEveryOption(const QString& root) {
+    const Result r = RunTool(L("gzip"), {L("-dc"), root + L("usr/share/man/man1/velmora.1.gz")});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    QString page = r.output;
+    page.replace(L("\\-"), L("-"));
+    EXPECT_TRUE(page.startsWith(L(".TH VELMORA 1 "))) << page.left(40).toStdString();
+    // An option is a dash or two and a word, or "--" alone, not inside a word.
+    const auto option = [](const QString& body) {
+        return QRegularExpression(QStringLiteral("(?<![\\w-])(") + body +
+                                  QStringLiteral(")(?![\\w-])"));
+    };
+    QStringList options;
+    for (const auto& m : option(QStringLiteral("--?[a-z][a-z-]*|--")).globalMatch(UsageText()))
+        options << m.captured(1);
+    EXPECT_GE(options.size(), 4) << UsageText().toStdString();
+    for (const QString& o : options)
+        EXPECT_TRUE(page.contains(option(QRegularExpression::escape(o)))) << o.toStdString();
+}
+
+// Debian's own check of a package: no error, whatever it warns about.
+void ExpectNoLintianError(const QString& deb) {
+    const Result r = RunTool(L("lintian"), {L("--fail-on"), L("error"), deb}, 300000);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(
+        QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
+        << r.output.toStdString();
+}
+
 }  // namespace
 
 // One package serves every check: building it is the slow part.
@@ -219,6 +364,14 @@ TEST(Package, BuildsWithItsFieldsAndFilesAndTheProgramStartsFromIt) {
     {
         SCOPED_TRACE("unpacked files");
         ExpectTheSourcesAndIconsOfTheirSizes(root);
+    }
+    {
+        SCOPED_TRACE("manual page");
+        ExpectAManualPageForEveryOption(root);
+    }
+    {
+        SCOPED_TRACE("lintian");
+        ExpectNoLintianError(deb);
     }
     {
         SCOPED_TRACE("installed program");
