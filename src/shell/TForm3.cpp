@@ -182,19 +182,9 @@ void TForm3::SetHostSettings(const ToolHostSettings& s) {
 
 void TForm3::UpdateToolsFound() {
     const ToolHostSettings s = HostSettings();
-    const bool haveDosBox = !FindHostProgram(s.dosBoxProgram).isEmpty();
-    const bool haveWine = !FindHostProgram(s.wineProgram).isEmpty();
     toolsFound_->clear();
     for (const FoundTool& tool : SurveyTools(ToolsDirectory().trimmed(), s.mode)) {
-        QString runs = QStringLiteral("missing");
-        if (!tool.file.isEmpty()) {
-            runs = ToolHostName(tool.host);
-            // Say so before a build does, when the emulator a tool needs is missing.
-            if ((tool.host == ToolHostKind::DosBox && !haveDosBox) ||
-                (tool.host == ToolHostKind::Wine && !haveWine)) {
-                runs += QStringLiteral(" (not installed)");
-            }
-        }
+        const QString runs = ToolRunsOnText(tool, s);
         auto* item = new QTreeWidgetItem(toolsFound_,
                                          {tool.name, Paths::LocalFileNamePart(tool.file), runs});
         item->setToolTip(1, tool.file);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "toolchain/ToolHosts.h"
+#include "toolchain/hosts/HostChoice.h"
 
 class QButtonGroup;
 class QCheckBox;

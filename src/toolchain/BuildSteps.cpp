@@ -2,15 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/System.h"
-
-ToolChoice ChooseTool(const QString& toolPath, ToolMode mode) {
-    const QString name = Paths::LocalFileNamePart(toolPath);
-    ToolChoice choice;
-    if (name.isEmpty()) return choice;
-    choice.file = FindToolFile(Paths::LocalDirectoryPart(toolPath), name);
-    if (!choice.file.isEmpty()) choice.host = DetectToolHost(choice.file, mode);
-    return choice;
-}
+#include "toolchain/hosts/ToolHost.h"
 
 BuildStep AssembleStep(const System& system, const TProjectOptions& options,
                        const QString& toolsDir, const QString& unitFile, const QString& label) {
@@ -38,5 +30,23 @@ BuildStep LinkStep(const System& system, const LinkerInputs& inputs, const QStri
     step.flags = responses.flags;
     step.toolPath = LinkerPath(toolsDir, *inputs.options);
     step.arguments = LinkerArguments(inputs.shortExeDir, responses.flags);
+    return step;
+}
+
+BuildStep AssembleStep(const ChosenTool& tool, const TProjectOptions& options,
+                       const QString& toolsDir, const QString& unitFile, const QString& label) {
+    BuildStep step = AssembleStep(tool.host->ToolSystem(), options, toolsDir, unitFile, label);
+    step.toolFile = tool.file;
+    step.host = tool.host;
+    return step;
+}
+
+BuildStep LinkStep(const ChosenTool& tool, LinkerInputs inputs, const QString& toolsDir,
+                   const QString& label) {
+    const System& system = tool.host->ToolSystem();
+    inputs.shortExeDir = ShortExecutableDirectory(system);
+    BuildStep step = LinkStep(system, inputs, toolsDir, label);
+    step.toolFile = tool.file;
+    step.host = tool.host;
     return step;
 }

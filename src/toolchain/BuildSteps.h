@@ -11,6 +11,7 @@
 #include "toolchain/ToolHosts.h"
 
 class System;
+class ToolHost;
 
 enum class MessageRule { Assembler, Linker };
 
@@ -21,22 +22,28 @@ struct BuildStep {
     QString toolFile;  // the file found for it without regard to case; empty when none
     QStringList arguments;  // the command line after the program, one argument
     MessageRule rule = MessageRule::Assembler;
-    ToolHostKind host = ToolHostKind::Native;
+    ToolHost* host = nullptr;   // the host that runs the tool
     QString notStartedText;     // the "Error" box when the tool cannot be started
     LinkerResponseFlags flags;  // the link's optional files (a link step only)
 };
 
-// The tool file for a path the command builders made, found without regard to
-// letter case in its folder, and the host that runs it.
-struct ToolChoice {
-    QString file;
-    ToolHostKind host = ToolHostKind::Native;
+// A tool file as found for a path the command builders made, and its host.
+struct ChosenTool {
+    QString file;  // empty when none was found
+    ToolHost* host = nullptr;
 };
-ToolChoice ChooseTool(const QString& toolPath, ToolMode mode);
 
 // The assembly of one unit; `system` gives the short forms the tool will see.
 BuildStep AssembleStep(const System& system, const TProjectOptions& options,
                        const QString& toolsDir, const QString& unitFile, const QString& label);
 // The link; `inputs.shortExeDir` must be the short form under the same system.
 BuildStep LinkStep(const System& system, const LinkerInputs& inputs, const QString& toolsDir,
+                   const QString& label);
+
+// The same steps for a chosen tool: its file and host go into the step, and
+// its host's short forms into the response files and the command line.
+BuildStep AssembleStep(const ChosenTool& tool, const TProjectOptions& options,
+                       const QString& toolsDir, const QString& unitFile, const QString& label);
+// `inputs.shortExeDir` is filled in for the tool's host.
+BuildStep LinkStep(const ChosenTool& tool, LinkerInputs inputs, const QString& toolsDir,
                    const QString& label);

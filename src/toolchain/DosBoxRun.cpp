@@ -85,6 +85,51 @@ QByteArray DosBatchText(const std::vector<DosBatchStep>& steps) {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
+DosBatchPlan PlanDosBatch(std::span<const BuildStep> steps, const DosDriveMap& map,
+                          const QString& stagingDir) {
+    DosBatchPlan plan;
+    const QString stagingRoot = QString(map.StagingDrive()) + QStringLiteral(":\\");
+    std::vector<DosBatchStep> batch;
+    QStringList placed;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const BuildStep& step = steps[k];
+        const qsizetype n = qsizetype(k) + 1;
+        DosBatchStep dosStep;
+        int m = 0;
+        for (const ResponseFile& file : step.responses) {
+            if (!placed.contains(file.path)) {
+                plan.files.push_back(file);
+                placed << file.path;
+            }
+            const QString staged = QStringLiteral("R%1_%2.RSP").arg(n).arg(++m);
+            plan.files.push_back({staged, stagingDir + staged, file.text});
+            dosStep.copies << stagingRoot + staged + QLatin1Char(' ') + map.DosPath(file.path);
+        }
+        const QString program = map.DosPath(step.toolFile);
+        const QString tail = step.arguments.join(QLatin1Char(' '));
+        // DOS cuts a longer command tail without a word.
+        if (program.isEmpty() || tail.size() > 125) {
+            plan.refusal = QStringLiteral("The command line of ") +
+                           QFileInfo(step.toolFile).fileName().toUpper() +
+                           QStringLiteral(" is too long for DOS: ") + program + QLatin1Char(' ') +
+                           tail;
+            return plan;
+        }
+        const QString outputName = QStringLiteral("O%1.TXT").arg(n);
+        const QString codeName = QStringLiteral("C%1.TXT").arg(n);
+        dosStep.command = program + QLatin1Char(' ') + tail;
+        dosStep.outputFile = stagingRoot + outputName;
+        dosStep.codeFile = stagingRoot + codeName;
+        plan.outputFiles << stagingDir + outputName;
+        plan.codeFiles << stagingDir + codeName;
+        batch.push_back(dosStep);
+    }
+    plan.batch = DosBatchText(batch);
+    plan.batchFile = stagingDir + QStringLiteral("VELMORA.BAT");
+    plan.batchCommand = QStringLiteral("call ") + stagingRoot + QStringLiteral("VELMORA.BAT");
+    return plan;
+}
+
 std::optional<int> ReadDosExitCode(const QByteArray& codeFile) {
     int code = 0;
     bool ended = false;

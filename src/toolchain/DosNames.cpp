@@ -122,12 +122,12 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
                            const QStringList& files) {
     DosDrivePlan plan;
     DosDriveMap& map = plan.map;
-    map.AddDrive(QLatin1Char('T'), toolsDir);
-    map.AddDrive(QLatin1Char('E'), exeDir);
-    map.AddDrive(QLatin1Char('P'), projectDir);
-    map.AddDrive(QLatin1Char('S'), stagingDir);
-    map.SetStagingDrive(QLatin1Char('S'));
-    const QString spare = QStringLiteral("DFGHIJKLMNOQRVWXY");
+    map.AddDrive(kToolsDrive, toolsDir);
+    map.AddDrive(kExecutableDrive, exeDir);
+    map.AddDrive(kProjectDrive, projectDir);
+    map.AddDrive(kStagingDrive, stagingDir);
+    map.SetStagingDrive(kStagingDrive);
+    const QString spare = QString::fromUtf16(kSpareDrives);
     qsizetype nextSpare = 0;
 
     QStringList sorted = files;
@@ -168,28 +168,4 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
 QString DosSystem::ShortPath(const QString& path) const {
     if (base_.ShortPath(path).isEmpty()) return QString();
     return map_.DosPath(path);
-}
-
-QString WineSystem::ShortPath(const QString& path) const {
-    const QString local = base_.ShortPath(path);
-    return local.isEmpty() ? QString() : WinePath(local);
-}
-
-QString FindBuiltProgram(const QString& dir, const QString& base, const QString& extension) {
-    QDir d(dir);
-    const QString name = base + extension;
-    if (!name.isEmpty() && d.exists(name)) return d.filePath(name);
-    QStringList candidates{name};
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const QString stem = dot < 0 ? name : name.left(dot);
-    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
-    QString cut = stem.left(8);
-    if (!ext.isEmpty()) cut += QLatin1Char('.') + ext.left(3);
-    candidates << cut;
-    for (const QString& candidate : candidates) {
-        const QStringList hits =
-            d.entryList({candidate}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        if (!hits.isEmpty()) return d.filePath(hits.first());
-    }
-    return QString();
 }

@@ -20,6 +20,17 @@ bool IsDos83Name(const QString& name);
 // (nothing of the base survives the cleaning, or `n` is out of range).
 QString DosAlias(const QString& name, int n);
 
+// The drive letters of a DOS run, named here and nowhere else: the tools, the
+// executable's folder, the project's folder (the current drive), the staging
+// folder of aliases, the debugger's folder, and the spare letters other unit
+// folders take in turn.
+inline constexpr QChar kToolsDrive = u'T';
+inline constexpr QChar kExecutableDrive = u'E';
+inline constexpr QChar kProjectDrive = u'P';
+inline constexpr QChar kStagingDrive = u'S';
+inline constexpr QChar kDebuggerDrive = u'U';
+inline constexpr char16_t kSpareDrives[] = u"DFGHIJKLMNOQRVWXY";
+
 struct DosDrive {
     QChar letter;
     QString hostDir;  // ends in '/'
@@ -33,6 +44,7 @@ public:
     // `hostFile` shows as `alias` on the staging drive.
     void AddAlias(const QString& hostFile, const QString& alias);
     void SetStagingDrive(QChar letter) { staging_ = letter; }
+    QChar StagingDrive() const { return staging_; }
 
     const std::vector<DosDrive>& Drives() const { return drives_; }
     // Alias (upper case) -> local file.
@@ -48,12 +60,12 @@ private:
     std::vector<DosDrive> drives_;
     std::map<QString, QString> aliases_;  // alias -> host file
     std::map<QString, QString> aliasOf_;  // cleaned host file -> alias
-    QChar staging_ = QLatin1Char('S');
+    QChar staging_ = kStagingDrive;
 };
 
-// The drive mapping of a build: tools folder T:, the executable's folder E:,
-// the project folder P:, the staging folder S:, and one more drive for every
-// other folder holding a unit. Units whose names DOS cannot spell get aliases,
+// The drive mapping of a build: the tools folder, the executable's folder,
+// the project folder, the staging folder, and one more drive for every other
+// folder holding a unit. Units whose names DOS cannot spell get aliases,
 // chosen in the order of their paths so the same files always get the same
 // aliases. `unmappable` names the first file that can get neither.
 struct DosDrivePlan {
@@ -97,15 +109,3 @@ public:
 private:
     const DosDriveMap& map_;
 };
-
-// A System for Win32 tools under Wine: the short form of an existing path is
-// its name on Wine's Z: drive (the Linux root), with backslashes.
-class WineSystem : public ForwardingSystem {
-public:
-    using ForwardingSystem::ForwardingSystem;
-    QString ShortPath(const QString& path) const override;
-};
-
-// The built program in `dir` named `base` + `extension` as DOS may have written
-// it: the exact name, any letter case, or the name cut to 8.3. Empty when none.
-QString FindBuiltProgram(const QString& dir, const QString& base, const QString& extension);

@@ -75,33 +75,6 @@ void ToolHostSettings::ToConfig(TConfigDataList& config) const {
         PutStoredText(config, kDosKeyboardLayoutKey, dosKeyboardLayout);
 }
 
-ToolHostKind DetectToolHost(const QString& file, ToolMode mode) {
-    if (mode == ToolMode::Native) return ToolHostKind::Native;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return ToolHostKind::Native;
-    const QByteArray head = f.read(64);
-    if (head.startsWith("\x7f"
-                        "ELF") ||
-        head.startsWith("#!"))
-        return ToolHostKind::Native;
-    if (head.startsWith("MZ") || head.startsWith("ZM")) {
-        if (head.size() >= 64) {
-            const quint32 peOffset = static_cast<quint8>(head[60]) |
-                                     static_cast<quint32>(static_cast<quint8>(head[61])) << 8 |
-                                     static_cast<quint32>(static_cast<quint8>(head[62])) << 16 |
-                                     static_cast<quint32>(static_cast<quint8>(head[63])) << 24;
-            if (peOffset >= 64 && peOffset < f.size() && f.seek(peOffset) &&
-                f.read(4) == QByteArray("PE\0\0", 4)) {
-                return ToolHostKind::Wine;
-            }
-        }
-        return ToolHostKind::DosBox;
-    }
-    if (QFileInfo(file).suffix().compare(QLatin1String("com"), Qt::CaseInsensitive) == 0)
-        return ToolHostKind::DosBox;
-    return ToolHostKind::Native;
-}
-
 QString FindToolFile(const QString& directory, const QString& name) {
     if (directory.isEmpty() || name.isEmpty()) return QString();
     const QDir dir(directory);
@@ -116,35 +89,11 @@ QString FindToolFile(const QString& directory, const QString& name) {
     return QString();
 }
 
-QString ToolHostName(ToolHostKind kind) {
-    switch (kind) {
-        case ToolHostKind::DosBox:
-            return QStringLiteral("DOSBox");
-        case ToolHostKind::Wine:
-            return QStringLiteral("Wine");
-        case ToolHostKind::Native:
-            break;
-    }
-    return QStringLiteral("Linux program");
-}
-
 QStringList KnownToolNames() {
     return {QStringLiteral("tasm.exe"),    QStringLiteral("tasmx.exe"),
             QStringLiteral("tasm32.exe"),  QStringLiteral("tlink.exe"),
             QStringLiteral("tlink32.exe"), QStringLiteral("td.exe"),
             QStringLiteral("tdw.exe"),     QStringLiteral("td32.exe")};
-}
-
-QList<FoundTool> SurveyTools(const QString& directory, ToolMode mode) {
-    QList<FoundTool> found;
-    for (const QString& name : KnownToolNames()) {
-        FoundTool tool;
-        tool.name = name;
-        tool.file = FindToolFile(directory, name);
-        if (!tool.file.isEmpty()) tool.host = DetectToolHost(tool.file, mode);
-        found << tool;
-    }
-    return found;
 }
 
 QString WinePrefixDirectory() {

@@ -45,33 +45,13 @@ struct ToolHostSettings {
     void ToConfig(TConfigDataList& config) const;
 };
 
-// The host of a tool file: an ELF program or a "#!" script is Native; an MZ
-// executable with a PE header is Wine; any other MZ executable or a ".com" file
-// is DosBox. A file that cannot be read, or is none of these, is Native, so it
-// fails to start as any unknown program does. ToolMode::Native always gives Native.
-ToolHostKind DetectToolHost(const QString& file, ToolMode mode);
-
 // The file of `directory` named `name` without regard to letter case: the exact
 // name when it is a file, else the first match in name order; "" when there is
 // none. Directories do not count.
 QString FindToolFile(const QString& directory, const QString& name);
 
-// How a host is named to the user: "Linux program", "DOSBox" or "Wine".
-QString ToolHostName(ToolHostKind kind);
-
-// One of the tools Velmora may start, as found in a tools directory.
-struct FoundTool {
-    QString name;  // the name Velmora asks for, e.g. "tasm.exe"
-    QString file;  // the file found for it, full path; "" when missing
-    ToolHostKind host = ToolHostKind::Native;
-    friend bool operator==(const FoundTool&, const FoundTool&) = default;
-};
 // The tool names Velmora asks for, in the order the Settings dialog lists them.
 QStringList KnownToolNames();
-// Every known tool in `directory`, found without regard to letter case, and
-// the host each would run on under `mode`.
-QList<FoundTool> SurveyTools(const QString& directory, ToolMode mode);
-
 // --- Wine ------------------------------------------------------------------------
 
 // Velmora's own Wine prefix, apart from the user's ~/.wine: "velmora/wine" in

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "toolchain/ToolHosts.h"
+#include "toolchain/hosts/HostChoice.h"
 #include "toolchain/ToolRunner.h"
 #include "store/ConfigData.h"
 #include "support/FakeToolchain.h"

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTemporaryDir>
 
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
@@ -12,7 +13,7 @@
 #include "store/RecordFile.h"
 #include "toolchain/MessageRules.h"
 #include "toolchain/RunCommands.h"
-#include "toolchain/ui/DosPlan.h"
+#include "toolchain/hosts/HostChoice.h"
 #include "toolchain/ui/MessageMarks.h"
 #include "toolchain/ui/ToolProgressDialog.h"
 #include "units/ui/TUnit.h"
@@ -58,11 +59,53 @@ private:
     BuildDriver& driver_;
 };
 
-RunOutcome BuildDriver::RunCaptured(const ToolProcess& tool, const QString& label) {
+BuildDriver::~BuildDriver() = default;
+
+QStringList BuildDriver::UnitFiles() const {
+    QStringList files;
+    for (int i = 0; i < units_.Count(); ++i) files << units_.At(i)->Document().FileName;
+    return files;
+}
+
+HostContext BuildDriver::CommandContext() {
+    HostContext context;
+    context.system = &system_;
+    context.dialogs = &dialogs_;
+    context.session = this;
+    context.settings = ToolHostSettings::FromConfig(config_);
+    context.toolsDirectory = hooks_.toolsDirectory();
+    context.projectDirectory = project_.ProjectFileName.isEmpty() ? system_.CurrentDirectory()
+                                                                  : project_.ProjectDirectory();
+    context.unitFiles = UnitFiles();
+    context.messageFile = MessageFileName();
+    context.winePrefix = winePrefix;
+    context.dosWindowEnvironment = dosWindowEnvironment;
+    context.startProgram = [this](const ToolProcess& tool) {
+        return startWindowed ? startWindowed(tool) : StartDetachedProcess(system_, tool);
+    };
+    context.keptFolders = &windowDirs_;
+    context.toolAliases = &lastAliases_;
+    return context;
+}
+
+RunOutcome BuildDriver::RunTool(const ToolProcess& tool, const QString& outputFile,
+                                const QString& label, const RunWatch& watch) {
     ToolProgressDialog progress(label, window_);
     if (progressShowDelay >= 0) progress.SetShowDelay(progressShowDelay);
+    if (watch.killGraceMs > 0) progress.SetKillGracePeriod(watch.killGraceMs);
+    // The host follows the run through the box.
+    class Control : public RunControl {
+    public:
+        explicit Control(ToolProgressDialog& box) : box_(box) {}
+        void SetLabel(const QString& text) override { box_.SetLabel(text); }
+        void Cancel() override { box_.Cancel(); }
+
+    private:
+        ToolProgressDialog& box_;
+    } control(progress);
+    if (watch.poll) progress.SetPoll(watch.pollMs, [&] { watch.poll(control); });
     progress_ = &progress;
-    const RunOutcome outcome = progress.Run(tool, MessageFileName());
+    const RunOutcome outcome = progress.Run(tool, outputFile);
     progress_ = nullptr;
     outputError_ = progress.OutputError();
     return outcome;
@@ -81,27 +124,64 @@ bool BuildDriver::ReportFileError(const FileWriteError& error) {
     return false;
 }
 
+void BuildDriver::FileNotWritten(const FileWriteError& error) { ReportFileError(error); }
+
+void BuildDriver::StopBuild(const QString& text) {
+    end_ = BuildEnd::Stopped;
+    endDetail_ = text;
+    dialogs_.MessageBox(text, Error(), MsgButtons::Ok);
+}
+
+void BuildDriver::ToolNotStarted(const QString& program, const QString& text) {
+    end_ = BuildEnd::ToolNotStarted;
+    endDetail_ = program;
+    dialogs_.MessageBox(text, Error(), MsgButtons::Ok);
+}
+
+void BuildDriver::BuildCancelled() { end_ = BuildEnd::Cancelled; }
+
+void BuildDriver::AddToolOutput(MessageRule rule, const QByteArray& output) {
+    BuildMessages << (rule == MessageRule::Assembler ? AssemblerMessageLines(output)
+                                                     : LinkerMessageLines(output));
+}
+
+bool BuildDriver::CheckEmulator(const ChosenTool& tool) {
+    const std::optional<QString> missing = tool.host->MissingEmulator(tool.file);
+    if (missing) StopBuild(*missing);
+    return !missing;
+}
+
+bool BuildDriver::RunSteps(std::vector<BuildStep>& steps, const HostChoice& hosts) {
+    // Only units named in this build keep aliases for the message list.
+    lastAliases_ = hosts.Aliases();
+    size_t first = 0;
+    while (first < steps.size()) {
+        size_t end = first + 1;
+        while (end < steps.size() && steps[end].host == steps[first].host) ++end;
+        if (!steps[first].host->RunSteps(std::span(steps).subspan(first, end - first)))
+            return false;
+        first = end;
+    }
+    return true;
+}
+
 bool BuildDriver::MakeProject() {
     BuildMessages.clear();
     end_ = BuildEnd::Finished;
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
     system_.SetCurrentDirectory(project_.ProjectDirectory());
-    const QStringList unitFiles = UnitFiles();
-    const QString toolsDir = hooks_.toolsDirectory();
+    const HostContext context = CommandContext();
+    HostChoice hosts(context);
+    const QStringList& unitFiles = context.unitFiles;
+    const QString& toolsDir = context.toolsDirectory;
     const TProjectOptions& options = project_.Options();
-    const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
-    const ToolChoice assembler = ChooseTool(AssemblerPath(toolsDir, options), mode);
-    const ToolChoice linker = ChooseTool(LinkerPath(toolsDir, options), mode);
-    // A missing emulator stops the build before any tool runs.
-    if (!unitFiles.isEmpty() && !CheckEmulator(assembler.host, assembler.file)) return false;
-    if (!CheckEmulator(linker.host, linker.file)) return false;
-    std::unique_ptr<DosPlan> dos;
-    if ((assembler.host == ToolHostKind::DosBox && !unitFiles.isEmpty()) ||
-        linker.host == ToolHostKind::DosBox) {
-        dos = PlanDos(unitFiles, toolsDir);
-        if (!dos) return false;
-    }
+    const ChosenTool assembler = hosts.Tool(AssemblerPath(toolsDir, options));
+    const ChosenTool linker = hosts.Tool(LinkerPath(toolsDir, options));
+    if (!unitFiles.isEmpty() && !CheckEmulator(assembler)) return false;
+    if (!CheckEmulator(linker)) return false;
+    if (!unitFiles.isEmpty() && !assembler.host->Prepare()) return false;
+    if (!linker.host->Prepare()) return false;
 
     std::vector<BuildStep> steps;
     const int count = static_cast<int>(unitFiles.size());
@@ -110,13 +190,9 @@ bool BuildDriver::MakeProject() {
                                   .arg(Paths::LocalFileNamePart(unitFiles[i]))
                                   .arg(i + 1)
                                   .arg(count);
-        steps.push_back(AssembleStep(StepSystem(assembler.host, dos.get()), options, toolsDir,
-                                     unitFiles[i], label));
-        steps.back().toolFile = assembler.file;
-        steps.back().host = assembler.host;
+        steps.push_back(AssembleStep(assembler, options, toolsDir, unitFiles[i], label));
     }
 
-    const System& linkSystem = StepSystem(linker.host, dos.get());
     LinkerInputs inputs;
     inputs.options = &options;
     inputs.projectFileName = project_.ProjectFileName;
@@ -125,16 +201,12 @@ bool BuildDriver::MakeProject() {
     inputs.curProjectChecked = project_.CurProjectBox().CheckedTexts();
     inputs.resourceChecked = project_.ResourceBox().CheckedTexts();
     inputs.exeDir = system_.ExecutableDirectory();
-    inputs.shortExeDir = ShortExecutableDirectory(linkSystem);
     inputs.currentDirectory = system_.CurrentDirectory();
     const QString label = QStringLiteral("Linking ") +
                           StripExtension(Paths::LocalFileNamePart(project_.ProjectFileName));
-    // The linker gets these names as they stand, so DOS must be able to spell them.
-    if (linker.host == ToolHostKind::DosBox && !CheckDosLinkNames(inputs)) return false;
-    steps.push_back(LinkStep(linkSystem, inputs, toolsDir, label));
-    steps.back().toolFile = linker.file;
-    steps.back().host = linker.host;
-    return RunSteps(steps, dos.get());
+    if (!linker.host->CheckLinkInputs(inputs)) return false;
+    steps.push_back(LinkStep(linker, inputs, toolsDir, label));
+    return RunSteps(steps, hosts);
 }
 
 bool BuildDriver::CompileCurrentUnit() {
@@ -142,24 +214,19 @@ bool BuildDriver::CompileCurrentUnit() {
     end_ = BuildEnd::Finished;
     if (units_.CurrentUnit() < 0) return false;
     const QString unitFile = units_.At(units_.CurrentUnit())->Document().FileName;
-    const QString toolsDir = hooks_.toolsDirectory();
-    const ToolMode mode = ToolHostSettings::FromConfig(config_).mode;
-    const ToolChoice assembler = ChooseTool(AssemblerPath(toolsDir, project_.Options()), mode);
-    if (!CheckEmulator(assembler.host, assembler.file)) return false;
-    std::unique_ptr<DosPlan> dos;
-    if (assembler.host == ToolHostKind::DosBox) {
-        // Every unit takes part in the plan, so a unit keeps the alias and
-        // drive it has in Make, Run and Debug.
-        dos = PlanDos(UnitFiles(), toolsDir);
-        if (!dos) return false;
-    }
+    // Every unit takes part in the host's plan, so a unit keeps the name and
+    // drive it has in Make, Run and Debug.
+    const HostContext context = CommandContext();
+    HostChoice hosts(context);
+    const QString& toolsDir = context.toolsDirectory;
+    const ChosenTool assembler = hosts.Tool(AssemblerPath(toolsDir, project_.Options()));
+    if (!CheckEmulator(assembler)) return false;
+    if (!assembler.host->Prepare()) return false;
     std::vector<BuildStep> steps;
     steps.push_back(AssembleStep(
-        StepSystem(assembler.host, dos.get()), project_.Options(), toolsDir, unitFile,
+        assembler, project_.Options(), toolsDir, unitFile,
         QStringLiteral("Assembling %1 (1 of 1)").arg(Paths::LocalFileNamePart(unitFile))));
-    steps.back().toolFile = assembler.file;
-    steps.back().host = assembler.host;
-    return RunSteps(steps, dos.get());
+    return RunSteps(steps, hosts);
 }
 
 void BuildDriver::ShowBuildMessages() {
@@ -216,6 +283,43 @@ bool BuildDriver::BuildForRun() {
     ShowOutcome(QStringLiteral("Make"));
     // Any kept line stops Run and Debug, a warning as much as an error.
     return completed && messageList_->count() == 0;
+}
+
+void BuildDriver::ProgRunClick() {
+    if (!BuildForRun()) return;
+    HostChoice hosts(CommandContext());
+    RunTarget target;
+    target.file = BuiltProgramFile();
+    target.asLinked = RunProcess(project_.ProjectFileName, project_.Options());
+    hosts.ForFile(target.file).StartProgram(target);
+}
+
+void BuildDriver::ProgDebugClick() {
+    if (!BuildForRun()) return;
+    const std::optional<ToolProcess> debug =
+        DebugProcess(config_, system_.ShortPath(project_.ProjectFileName), project_.Options());
+    if (!debug) return;
+    HostChoice hosts(CommandContext());
+    DebugTarget target;
+    target.command = *debug;
+    target.debugger = StoredDebugger(config_);
+    target.debuggerFile = target.debugger
+                              ? FindToolFile(target.debugger->directory, target.debugger->fileName)
+                              : QString();
+    target.programFile = BuiltProgramFile();
+    hosts.ForFile(target.debuggerFile).StartDebugger(target);
+}
+
+void BuildDriver::DosShell1Click() {
+    HostChoice hosts(CommandContext());
+    hosts.ForShell().StartShell();
+}
+
+QString BuildDriver::BuiltProgramFile() const {
+    const QString base = BuiltProgramBase(project_.ProjectFileName, project_.Options());
+    // DOS writes the program in upper case, cut to 8.3 when its name is longer.
+    return FindBuiltProgram(Paths::LocalDirectoryPart(base), Paths::LocalFileNamePart(base),
+                            BuiltProgramExtension(project_.Options()));
 }
 
 void BuildDriver::MessageListDblClick() {

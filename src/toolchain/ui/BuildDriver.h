@@ -12,13 +12,13 @@
 
 #include "toolchain/BuildOutcome.h"
 #include "toolchain/BuildSteps.h"
-#include "toolchain/DosBoxRun.h"
-#include "toolchain/DosNames.h"
 #include "toolchain/MessageRules.h"
 #include "toolchain/Switches.h"
 #include "toolchain/ToolRunner.h"
+#include "toolchain/hosts/ToolHost.h"
 
 class Dialogs;
+class HostChoice;
 class ProjectManager;
 class QListWidget;
 class QTemporaryDir;
@@ -40,7 +40,9 @@ struct BuildHooks {
     std::function<void(const QString&)> showBuildOutcome;
 };
 
-class BuildDriver : public QObject {
+// The driver picks the tools' hosts once per command and runs the steps through
+// them; it is the hosts' session: the progress box, the kept lines, the build's end.
+class BuildDriver : public QObject, private HostSession {
     Q_OBJECT
 public:
     BuildDriver(UnitManager& units, ProjectManager& project, TConfigDataList& config,
@@ -51,9 +53,6 @@ public:
     QStringList BuildMessages;
 
     QString MessageFileName() const;
-    // Runs one tool with its output in the message file, behind a progress box
-    // that can cancel it. Started means Finished or Cancelled.
-    RunOutcome RunCaptured(const ToolProcess& tool, const QString& label);
     // Both return false when the build did not run to its end: cancelled, a
     // tool that could not be started, or a file that could not be written.
     // Run and Debug then start nothing.
@@ -76,7 +75,8 @@ public:
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
     // Starts a program in a window of its own without waiting (Run, Debug and
-    // Dos Shell through DOSBox or Wine); tests replace it to watch the start.
+    // Dos Shell); tests replace it to watch the start. Empty: started through
+    // the System, or detached with the program's own environment.
     std::function<bool(const ToolProcess&)> startWindowed;
     // Wine's prefix for Win32 tools; empty is ~/.local/share/velmora/wine.
     QString winePrefix;
@@ -101,30 +101,29 @@ private:
     void StepMessage(int step);
     void ShowOutcome(const QString& command);
     // An "Error" box that ends the build; the status bar repeats its text.
-    void StopBuild(const QString& text);
+    void StopBuild(const QString& text) override;
     bool MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const;
     bool BuildForRun();
     bool ReportFileError(const FileWriteError& error);
     friend class BusyScope;
 
-    // The build's hosts (BuildHosts.cpp).
-    struct DosPlan;
-    std::unique_ptr<DosPlan> PlanDos(const QStringList& unitFiles, const QString& toolsDir);
-    const System& StepSystem(ToolHostKind host, const DosPlan* dos);
-    bool CheckEmulator(ToolHostKind host, const QString& toolFile);
-    bool RunSteps(std::vector<BuildStep>& steps, const DosPlan* dos);
-    bool RunOneStep(BuildStep& step);
-    bool RunDosBoxSteps(std::vector<BuildStep>& steps, size_t first, size_t last,
-                        const DosPlan& dos);
-    void AddMessages(MessageRule rule, const QByteArray& output);
-    QString WinePrefix() const;
-    DosBoxConfigInputs DosBoxConfigFor(const DosPlan& dos, const ToolHostSettings& settings) const;
-    bool StartDosBoxWindow(DosPlan& dos, const QStringList& commands, bool exitAfter);
-    bool StartInConsole(const ToolProcess& tool);
-    bool StartWindowed(const ToolProcess& tool);
+    // The hosts' session.
+    RunOutcome RunTool(const ToolProcess& tool, const QString& outputFile, const QString& label,
+                       const RunWatch& watch) override;
+    QString RunOutputError() const override { return outputError_; }
+    void AddToolOutput(MessageRule rule, const QByteArray& output) override;
+    void FileNotWritten(const FileWriteError& error) override;
+    void ToolNotStarted(const QString& program, const QString& text) override;
+    void BuildCancelled() override;
+
+    // What the hosts of a command are given; read when the command starts.
+    HostContext CommandContext();
+    // A missing emulator stops the build before any tool runs.
+    bool CheckEmulator(const ChosenTool& tool);
+    // Runs the steps, each run of consecutive steps of one host by that host.
+    bool RunSteps(std::vector<BuildStep>& steps, const HostChoice& hosts);
     QString BuiltProgramFile() const;
     QStringList UnitFiles() const;
-    bool CheckDosLinkNames(const LinkerInputs& inputs);
 
     UnitManager& units_;
     ProjectManager& project_;
@@ -137,7 +136,6 @@ private:
     QString outputError_;  // why the message file could not be created
     bool busy_ = false;
     std::map<QString, QString> lastAliases_;
-    std::unique_ptr<WineSystem> wineSystem_;
     // Run folders of DOSBox windows still open: their drives point into them.
     std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
     ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running
