@@ -70,7 +70,7 @@ bool DosBoxHost::Prepare() {
         return false;
     }
     plan->runDir = plan->dir->path() + QLatin1Char('/');
-    plan->stageDir = plan->runDir + QStringLiteral("S/");
+    plan->stageDir = plan->runDir + QString(kStagingDrive) + QLatin1Char('/');
     plan->linkDir = plan->runDir + QStringLiteral("drives/");
     QDir().mkpath(plan->stageDir);
     QDir().mkpath(plan->linkDir);

@@ -86,7 +86,7 @@ QString ToolRunsOnText(const FoundTool& tool, const ToolHostSettings& settings) 
     HostChoice hosts(context);
     QString runs = ToolHostName(tool.host);
     // Say so before a build does, when the emulator a tool needs is missing.
-    if (hosts.ForFile(tool.file).MissingEmulator(tool.file))
+    if (hosts.ForKind(tool.host).MissingEmulator(tool.file))
         runs += QStringLiteral(" (not installed)");
     return runs;
 }

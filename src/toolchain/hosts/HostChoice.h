@@ -56,12 +56,12 @@ public:
     ToolHost& ForFile(const QString& file);
     // The host of Dos Shell: DOSBox, unless every tool runs as a Linux program.
     ToolHost& ForShell();
+    // The host of a kind of program, for a survey that has detected it already.
+    ToolHost& ForKind(ToolHostKind kind);
     // The names the command's tools know local files by.
     std::map<QString, QString> Aliases() const;
 
 private:
-    ToolHost& ForKind(ToolHostKind kind);
-
     HostContext context_;
     std::map<ToolHostKind, std::unique_ptr<ToolHost>> hosts_;
 };
