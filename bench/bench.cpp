@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -234,6 +235,41 @@ void LoadFileRow() {
         });
     PrintRow("LoadFile 12 MB, 250,000 lines (vs SCI_SETTEXT)", p.measure, p.anchor,
              Goal::RatioAtMost, 1.2);
+}
+
+// ---------------------------------------------------------------- Typing
+
+// 20 characters typed at the end of the 12 MB unit, against the same keys
+// in a plain editor holding the same text: each keystroke only tells the
+// unit's document that it changed, so typing must not grow with the text.
+void TypingRow() {
+    const BigFile file;
+    constexpr int kKeys = 20;
+    auto type = [](QsciScintilla& editor) {
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        return Seconds([&] {
+            for (int i = 0; i < kKeys; ++i) {
+                const char c = static_cast<char>('a' + i % 26);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier,
+                                QString(QLatin1Char(c)));
+                QCoreApplication::sendEvent(&editor, &press);
+            }
+        });
+    };
+    const Pair p = TakeTurns(
+        5,
+        [&] {
+            TUnit unit;
+            unit.Document().Load(file.path);
+            return type(unit);
+        },
+        [&] {
+            QsciScintilla editor;
+            editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, file.source.constData());
+            return type(editor);
+        });
+    PrintRow("Typing 20 keys into the 12 MB unit (vs plain)", p.measure, p.anchor,
+             Goal::RatioAtMost, 2.0);
 }
 
 // The same load of the 12 MB unit into a new, shown editor, with its TASM
@@ -707,6 +743,7 @@ int main(int argc, char** argv) {
     };
     PrintHeader();
     if (wanted("load")) LoadFileRow();
+    if (wanted("typing")) TypingRow();
     if (wanted("highlight")) HighlightRow();
     if (wanted("find")) FindRows();
     if (wanted("replace")) ReplaceAllRow();
