@@ -65,12 +65,22 @@ bool ProjectManager::ReportSaveFailure() {
     return false;
 }
 
-bool ProjectManager::WriteProjectFile(const QString& path) {
+QList<const UnitDocument*> ProjectManager::UnitDocuments() const {
     QList<const UnitDocument*> documents;
     documents.reserve(units_.Count());
     for (int i = 0; i < units_.Count(); ++i) documents << &units_.At(i)->Document();
-    const QByteArray bytes = ProjectFileBytes(documents, Paths::LocalDirectoryPart(path), options_,
-                                              {libDirBox_, curProjectBox_, resourceBox_});
+    return documents;
+}
+
+QStringList ProjectManager::UnitFileNames() const {
+    QStringList names;
+    for (const UnitDocument* unit : UnitDocuments()) names << unit->FileName;
+    return names;
+}
+
+bool ProjectManager::WriteProjectFile(const QString& path) {
+    const QByteArray bytes = ProjectFileBytes(UnitDocuments(), Paths::LocalDirectoryPart(path),
+                                              options_, {libDirBox_, curProjectBox_, resourceBox_});
     // A project that is not on disk is not saved: Make, Run and the close
     // query must stop rather than go on with nothing written.
     if (!WriteFileSafely(path, bytes)) return ReportSaveFailure();

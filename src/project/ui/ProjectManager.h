@@ -2,14 +2,17 @@
 // The open project: its file name, options and library selections, and the
 // operations that reset, save and load it. The units themselves belong to the
 // unit list; the project reads and writes their records.
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "project/ProjectOptions.h"
 #include "store/CheckList.h"
 
 class Dialogs;
 class System;
+class UnitDocument;
 class UnitManager;
 
 class ProjectManager : public QObject {
@@ -32,6 +35,9 @@ public:
     bool ProjectNamed = false;
     // The directory part of ProjectFileName, ending in '/'.
     QString ProjectDirectory() const;
+    // The file names of the project's units, in the order of the unit list:
+    // what a build assembles and links.
+    QStringList UnitFileNames() const;
 
     // Start-up: the libraries and object files of Lib beside the executable.
     void FillLibDirList();
@@ -51,6 +57,7 @@ public:
 
 private:
     bool ReportSaveFailure();
+    QList<const UnitDocument*> UnitDocuments() const;
 
     UnitManager& units_;
     Dialogs& dialogs_;

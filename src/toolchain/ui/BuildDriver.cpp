@@ -61,11 +61,7 @@ private:
 
 BuildDriver::~BuildDriver() = default;
 
-QStringList BuildDriver::UnitFiles() const {
-    QStringList files;
-    for (int i = 0; i < units_.Count(); ++i) files << units_.At(i)->Document().FileName;
-    return files;
-}
+QStringList BuildDriver::UnitFiles() const { return project_.UnitFileNames(); }
 
 HostContext BuildDriver::CommandContext() {
     HostContext context;
