@@ -185,6 +185,10 @@ void Fill(char* styles, qsizetype from, qsizetype to, Style style) {
 
 }  // namespace
 
+std::vector<std::pair<std::string_view, Style>> KnownWords() {
+    return {Words().begin(), Words().end()};
+}
+
 Style WordStyle(QByteArrayView word) {
     std::array<char, 32> lowered{};
     if (word.isEmpty() || word.size() > static_cast<qsizetype>(lowered.size())) return Default;

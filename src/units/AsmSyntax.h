@@ -4,6 +4,10 @@
 // MMX instructions of the 8086 to the Pentium, registers, the directives of
 // MASM and Ideal mode, the expression operators and labels. Works on the
 // unit's bytes, one line at a time.
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include <QByteArrayView>
 
 namespace AsmSyntax {
@@ -24,6 +28,9 @@ constexpr int kStyleCount = 9;
 // What a line leaves open for the next one: 0, or the delimiter of a COMMENT
 // block that has not been closed yet, plus 256.
 using LineState = int;
+
+// Every word the highlighter knows, lower case, with its class.
+std::vector<std::pair<std::string_view, Style>> KnownWords();
 
 // The class of a bare word, letter case ignored; Default for a name.
 Style WordStyle(QByteArrayView word);

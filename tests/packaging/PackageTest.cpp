@@ -238,7 +238,7 @@ void ExpectTheProgramItsSharedDataTheMenuEntryAndTheIcons(const QString& deb) {
                             L("usr/share/icons/hicolor/scalable/apps/velmora.svg")};
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"})
         expected << L("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(L(size));
-    for (const char* folder : {"Help", "Wizards"}) {
+    for (const char* folder : {"Help", "Reference", "Wizards"}) {
         const QDir data(kSource + L("data/") + L(folder));
         for (const QString& name : data.entryList(QDir::Files))
             expected << L("usr/share/velmora/%1/%2").arg(L(folder), name);
@@ -259,6 +259,8 @@ void ExpectTheSourcesAndIconsOfTheirSizes(const QString& root) {
               TempDir::Read(kSource + L("data/Wizards/Macros.vwz")));
     EXPECT_EQ(TempDir::Read(root + L("usr/share/mime/packages/velmora.xml")),
               TempDir::Read(kSource + L("packaging/velmora-mime.xml")));
+    EXPECT_EQ(TempDir::Read(root + L("usr/share/velmora/Reference/x86.ref")),
+              TempDir::Read(kSource + L("data/Reference/x86.ref")));
     const Result valid =
         RunTool(L("desktop-file-validate"), {root + L("usr/share/applications/velmora.desktop")});
     EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
