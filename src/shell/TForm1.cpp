@@ -43,6 +43,7 @@
 #include "store/RecordFile.h"
 #include "toolchain/ui/BuildDriver.h"
 #include "tools/ui/TForm4.h"
+#include "units/ui/SymbolNavigator.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 #include "wizards/ui/WizardEditor.h"
@@ -218,6 +219,16 @@ void TForm1::PreviousMessageClick() { build_->GoToPreviousMessage(); }
 
 void TForm1::FindNextAgainClick() { units_->FindNextAgain(); }
 
+void TForm1::GoToDefinition1Click() { navigator_->GoToDefinition(); }
+
+void TForm1::GoBack1Click() { navigator_->GoBack(); }
+
+void TForm1::FindUses1Click() { navigator_->FindUses(); }
+
+void TForm1::UnitSymbols1Click() { navigator_->ShowSymbolList(false); }
+
+void TForm1::ProjectSymbols1Click() { navigator_->ShowSymbolList(true); }
+
 void TForm1::On(const char* name, void (TForm1::*handler)()) {
     QObject* source = commands_.value(QString::fromLatin1(name));
     if (auto* action = qobject_cast<QAction*>(source)) {
@@ -268,6 +279,11 @@ void TForm1::WireCommands() {
         {"Contents1", &TForm1::Contents1Click},
         {"About1", &TForm1::About1Click},
         {"HideMessages1", &TForm1::HideMessages1Click},
+        {"GoToDefinition1", &TForm1::GoToDefinition1Click},
+        {"GoBack1", &TForm1::GoBack1Click},
+        {"FindUses1", &TForm1::FindUses1Click},
+        {"UnitSymbols1", &TForm1::UnitSymbols1Click},
+        {"ProjectSymbols1", &TForm1::ProjectSymbols1Click},
     };
     for (const auto& [name, handler] : table) On(name, handler);
     units_->canActOnUnits = [this] { return IsUnitsPageActive(); };
@@ -323,6 +339,16 @@ void TForm1::BuildMenus() {
     edit1_->addSeparator();
     AddItem(edit1_, "GotoLine2", QStringLiteral("&Goto Line..."),
             QKeySequence(Qt::CTRL | Qt::Key_G));
+    edit1_->addSeparator();
+    AddItem(edit1_, "GoToDefinition1", QStringLiteral("Go to &Definition"),
+            QKeySequence(Qt::Key_F12));
+    AddItem(edit1_, "GoBack1", QStringLiteral("Go &Back"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    AddItem(edit1_, "FindUses1", QStringLiteral("Find U&ses"),
+            QKeySequence(Qt::SHIFT | Qt::Key_F12));
+    AddItem(edit1_, "UnitSymbols1", QStringLiteral("S&ymbols in Unit..."),
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    AddItem(edit1_, "ProjectSymbols1", QStringLiteral("Symbols in Pro&ject..."),
+            QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(edit1_, &QMenu::aboutToShow, this, &TForm1::Edit1Click);
 
     project1_ = bar->addMenu(QStringLiteral("&Project"));
@@ -481,6 +507,8 @@ void TForm1::BuildSideArea(QWidget* row) {
 void TForm1::BuildWorkArea() {
     units_ =
         new UnitManager(workArea_, unitButtonsPanel_, statusPanel0_, this, dialogs_, system_, this);
+    navigator_ = new SymbolNavigator(*units_, system_, this, this);
+    connect(units_, &UnitManager::UnitAdded, navigator_, &SymbolNavigator::Track);
     project_ = new ProjectManager(*units_, dialogs_, system_, this);
     auto* grid = static_cast<QGridLayout*>(workArea_->layout());
     // The wizard editor's page is empty until the Wizards page first shows it.
@@ -653,7 +681,8 @@ void TForm1::File1Click() {
 void TForm1::Edit1Click() {
     const bool units = IsUnitsPageActive();
     for (const char* name :
-         {"Cut1", "Copy1", "Paste1", "Delete1", "Find2", "Replace2", "GotoLine2"}) {
+         {"Cut1", "Copy1", "Paste1", "Delete1", "Find2", "Replace2", "GotoLine2", "GoToDefinition1",
+          "GoBack1", "FindUses1", "UnitSymbols1", "ProjectSymbols1"}) {
         Action(name)->setEnabled(units);
     }
 }

@@ -13,6 +13,7 @@
 class BuildDriver;
 class Dialogs;
 class ProjectManager;
+class SymbolNavigator;
 class System;
 class TForm2;
 class TForm3;
@@ -45,6 +46,7 @@ public:
     ProjectManager& Project() { return *project_; }
     WizardEditor& Wizards() { return *wizards_; }
     BuildDriver& Build() { return *build_; }
+    SymbolNavigator& Navigator() { return *navigator_; }
     // The secondary windows, each built the first time it is needed.
     TForm2& About();
     TForm3& Settings();
@@ -115,6 +117,11 @@ public:
     void NextMessageClick();
     void PreviousMessageClick();
     void FindNextAgainClick();
+    void GoToDefinition1Click();
+    void GoBack1Click();
+    void FindUses1Click();
+    void UnitSymbols1Click();
+    void ProjectSymbols1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -152,6 +159,7 @@ private:
     ProjectManager* project_ = nullptr;
     WizardEditor* wizards_ = nullptr;
     BuildDriver* build_ = nullptr;
+    SymbolNavigator* navigator_ = nullptr;
     bool closeAfterBuild_ = false;  // the window was closed while a build ran
 
     // Widgets the handlers reach.

@@ -2,8 +2,10 @@
 //   velmora_screens <output-directory>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,7 @@
 #include <QPalette>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include "platform/PosixSystem.h"
 #include "platform/ui/QtDialogs.h"
@@ -18,6 +21,7 @@
 #include "shell/TForm1.h"
 #include "shell/TForm3.h"
 #include "toolchain/ui/BuildDriver.h"
+#include "units/ui/SymbolNavigator.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 #include "wizards/ui/WizardEditor.h"
@@ -98,6 +102,37 @@ void SaveBuildShots(TForm1& form, const QString& out, const char* name) {
     form.HideMessagePanel();
 }
 
+// The symbol list, the uses window and the reference tooltip over the sample unit.
+void SaveSymbolShots(TForm1& form, const QString& out, const char* suffix) {
+    TUnit* unit = form.Units().Current();
+    SymbolNavigator& nav = form.Navigator();
+    nav.ShowSymbolList(false);
+    QApplication::processEvents();
+    if (QDialog* list = nav.SymbolList()) {
+        list->findChild<QLineEdit*>(QStringLiteral("SymbolFilter"))->setText(QStringLiteral("n"));
+        Save(*list, out,
+             (QStringLiteral("symbols-") + QLatin1String(suffix)).toLatin1().constData());
+        list->reject();
+    }
+    unit->SetSelection(unit->LineStart(4), 0);  // msg
+    nav.FindUses();
+    if (QDialog* uses = nav.UsesWindow()) {
+        Save(*uses, out, (QStringLiteral("uses-") + QLatin1String(suffix)).toLatin1().constData());
+        uses->hide();
+    }
+    QApplication::setActiveWindow(&form);
+    unit->setFocus();
+    unit->SetSelection(unit->LineStart(11) + 9, 0);  // mov
+    nav.ShowReferenceAtCaret();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible())
+            Save(*w, out,
+                 (QStringLiteral("reference-") + QLatin1String(suffix)).toLatin1().constData());
+    }
+    QToolTip::hideText();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +177,7 @@ int main(int argc, char** argv) {
     // The README's pictures: a highlighted unit with the marks of a build, in a
     // light and a dark palette.
     SaveBuildShots(form, out, "readme-light");
+    SaveSymbolShots(form, out, "light");
     {
         // A desktop with a dark palette, as the window finds it at start.
         const QPalette light = QApplication::palette();
@@ -149,6 +185,7 @@ int main(int argc, char** argv) {
         TForm1 dark(dialogs, system);
         dark.show();
         SaveBuildShots(dark, out, "readme-dark");
+        SaveSymbolShots(dark, out, "dark");
         QApplication::setPalette(light);
     }
 

@@ -454,6 +454,7 @@ bool TUnit::ReplaceAllText(const QByteArray& bytes) {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0L);
     UpdateLineNumberWidth();
+    if (ok) emit TextReplaced();
     if (ok && (oldLength > 0 || !bytes.isEmpty())) UnitChange();
     return ok;
 }
@@ -580,6 +581,7 @@ void TUnit::ReplaceOccurrences(const QList<qsizetype>& offsets, qsizetype length
     const qsizetype shift = (offsets.size() - 1) * (bytes.size() - length);
     SetSelection(offsets.back() + shift + bytes.size(), 0);
     UpdateLineNumberWidth();
+    emit TextReplaced();
     UnitChange();
 }
 

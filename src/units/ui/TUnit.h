@@ -54,6 +54,9 @@ public:
 signals:
     // The text changed: the document's Modified has just been set, or cleared by a load.
     void UnitChanged();
+    // The whole text was replaced (a load, Replace All) without the editor's
+    // reports of each change.
+    void TextReplaced();
 
 public:
     // Handlers the unit installs on itself.

@@ -138,6 +138,7 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     unit->hide();
     unit->StatusPanel = statusPanel_;
     units_ << unit;
+    emit UnitAdded(unit);
 
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("UnitButton"));

@@ -109,6 +109,10 @@ public:
     // because the current unit is hidden then and cannot take the focus.
     std::function<bool()> canActOnUnits;
 
+signals:
+    // A unit was added to the list.
+    void UnitAdded(TUnit* unit);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
