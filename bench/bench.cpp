@@ -41,6 +41,8 @@
 #include "store/ConfigData.h"
 #include "store/RecordFile.h"
 #include "units/Search.h"
+#include "units/SymbolIndex.h"
+#include "units/ui/SymbolNavigator.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
@@ -302,6 +304,66 @@ void HighlightRow() {
     PrintRow(styled ? "Load and first paint, highlighted (vs not)"
                     : "Load and first paint: NOT HIGHLIGHTED",
              p.measure, p.anchor, Goal::RatioAtMost, 1.2);
+}
+
+// ---------------------------------------------------------------- Symbols
+
+// The lines of a unit's editor, for the index to re-read after an edit.
+class EditorLines : public Symbols::LineSource {
+public:
+    explicit EditorLines(const TUnit& unit) : unit_(unit) {}
+    int LineCount() const override { return unit_.LineCount(); }
+    QByteArrayView Line(int line) const override {
+        return unit_.TextView().sliced(unit_.LineStart(line), unit_.LineLength(line));
+    }
+
+private:
+    const TUnit& unit_;
+};
+
+// Indexing the 12 MB unit against loading it; then one typed line in it,
+// followed by the index, against indexing the whole unit again.
+void SymbolRows() {
+    const BigFile file;
+    std::size_t found = 0;
+    const Pair index = TakeTurns(
+        7,
+        [&] {
+            TUnit unit;
+            unit.Document().Load(file.path);
+            Symbols::UnitSymbols symbols;
+            const double s = Seconds([&] { symbols.Scan(unit.TextView()); });
+            found = symbols.All().size();
+            return s;
+        },
+        [&] {
+            TUnit unit;
+            return Seconds([&] { unit.Document().Load(file.path); });
+        });
+    char name[80];
+    std::snprintf(name, sizeof name, "Index 250,000 lines, %zu symbols (vs LoadFile)", found);
+    PrintRow(name, index.measure, index.anchor, Goal::RatioAtMost, 0.5);
+
+    TUnit unit;
+    unit.Document().Load(file.path);
+    Symbols::UnitSymbols symbols;
+    symbols.Scan(unit.TextView());
+    const EditorLines lines(unit);
+    int line = 1000;
+    const Pair edit = TakeTurns(
+        15,
+        [&] {
+            // A new label typed into a line in the middle, as one line changed.
+            line += 7;
+            unit.ReplaceRange(unit.LineStart(line), unit.LineLength(line), "typed:");
+            return Seconds([&] { symbols.Edit(lines, line, 1, 1); });
+        },
+        [&] {
+            Symbols::UnitSymbols fresh;
+            return Seconds([&] { fresh.Scan(unit.TextView()); });
+        });
+    PrintRow("Index follows a one-line edit (vs index again)", edit.measure, edit.anchor,
+             Goal::RatioAtMost, 0.01);
 }
 
 // -------------------------------------------------------------- Find Next
@@ -615,6 +677,78 @@ void ProjectRows() {
     form->ProjectOpenClick();
 }
 
+// ------------------------------------------------------- Go to definition
+
+// A project of `count` small Ideal-mode units, each with a procedure, a local
+// loop, a constant and a variable; the first unit calls the last one's procedure.
+QString MakeSymbolProject(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    RecordWriter f;
+    WriteRecordString(f, kProjectMagic);
+    WriteRecordString(f, kProjectVersion);
+    WriteRecordInteger(f, count);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QByteArray text = "        IDEAL\r\n        MODEL small\r\nSize" + n + "  EQU 16\r\n" +
+                          "        DATASEG\r\nBuffer" + n + " DB 16 DUP (?)\r\n" +
+                          "        CODESEG\r\nPROC    Work" + n + "\r\n" + "        mov  cx, Size" +
+                          n + "\r\n@@next:  inc  [Buffer" + n + "]\r\n        loop @@next\r\n";
+        if (i == 0) text += "        call Work" + QByteArray::number(count - 1) + "\r\n";
+        text += "        ret\r\nENDP    Work" + n + "\r\n        END\r\n";
+        const QString name = QStringLiteral("s%1.asm").arg(i, 5, 10, QLatin1Char('0'));
+        WriteFile(folder + QLatin1Char('/') + name, text);
+        WriteRecordString(f, name);
+    }
+    TProjectOptions options;
+    WriteProjectOptions(f, options);
+    for (int list = 0; list < 3; ++list) WriteRecordInteger(f, 0);
+    const QString path = folder + QStringLiteral("/symbols.vpj");
+    WriteFile(path, f.data());
+    return path;
+}
+
+// F12 on a call in the first of 10,000 units, defined in the last one: the
+// first time (every unit indexed then) and again, against the jump alone.
+void DefinitionRows() {
+    Installation install;
+    constexpr int kUnits = 10000;
+    install.dialogs.path = MakeSymbolProject(install.exe + QStringLiteral("Projects/sym"), kUnits);
+    auto form = install.Start();
+    form->ProjectOpenClick();
+    ProcessEvents();
+    UnitManager& units = form->Units();
+    if (units.Count() != kUnits) {
+        std::printf("Go to definition: the project opened %d units\n", units.Count());
+        return;
+    }
+    TUnit* first = units.At(0);
+    TUnit* last = units.At(kUnits - 1);
+    const qsizetype call = first->LineStart(10) + 14;  // "call Work9999"
+    bool reached = true;
+    auto jump = [&] {
+        units.SelectUnit(0);
+        first->SetSelection(call, 0);
+        const double s = Seconds([&] { form->GoToDefinition1Click(); });
+        reached =
+            reached && units.Current() == last && last->LineFromPosition(last->SelStart()) == 6;
+        return s;
+    };
+    auto direct = [&] {
+        units.SelectUnit(0);
+        return Seconds([&] {
+            units.SelectUnit(kUnits - 1);
+            last->SetSelection(last->LineStart(6) + 8, 8);
+        });
+    };
+    const double cold = jump();
+    const Pair warm = TakeTurns(9, jump, direct);
+    PrintRow(reached ? "Go to definition, 10,000 units, first (vs jump)"
+                     : "Go to definition: WRONG PLACE",
+             cold, warm.anchor, Goal::MeasureBelow, 0.05);
+    PrintRow("Go to definition, 10,000 units, again (vs jump)", warm.measure, warm.anchor,
+             Goal::MeasureBelow, 0.05);
+}
+
 // ----------------------------------------------------------- Velmora.ini
 
 QByteArray ConfigBytes(int keys) {
@@ -745,10 +879,12 @@ int main(int argc, char** argv) {
     if (wanted("load")) LoadFileRow();
     if (wanted("typing")) TypingRow();
     if (wanted("highlight")) HighlightRow();
+    if (wanted("symbols")) SymbolRows();
     if (wanted("find")) FindRows();
     if (wanted("replace")) ReplaceAllRow();
     if (wanted("start")) StartRow(QCoreApplication::applicationFilePath());
     if (wanted("project")) ProjectRows();
+    if (wanted("definition")) DefinitionRows();
     if (wanted("config")) ConfigRow();
     if (wanted("lists")) CheckListRow();
     if (wanted("memory")) MemoryRow(QCoreApplication::applicationFilePath());
