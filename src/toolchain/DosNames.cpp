@@ -117,9 +117,50 @@ QString DosDriveMap::DosPath(const QString& hostPath) const {
     return dos.size() > kMaxDosPath ? QString() : dos;
 }
 
+QStringList NamesOnDisk(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::map<QString, QString> NamesDosSees(const QStringList& names) {
+    std::map<QString, QString> seen;
+    std::set<QString> taken;
+    QStringList longNames;
+    for (const QString& name : names) {
+        if (IsDos83Name(name)) {
+            seen[name] = name.toUpper();
+            taken.insert(name.toUpper());
+        } else {
+            longNames << name;
+        }
+    }
+    std::sort(longNames.begin(), longNames.end());
+    for (const QString& name : longNames) {
+        // The counter keeps to what Windows would try before it gives up.
+        for (int n = 1; n <= 999999; ++n) {
+            const QString alias = DosAlias(name, n);
+            if (alias.isEmpty()) break;
+            if (taken.insert(alias).second) {
+                seen[name] = alias;
+                break;
+            }
+        }
+    }
+    return seen;
+}
+
+namespace {
+
+QString Stem(const QString& dosName) {
+    const qsizetype dot = dosName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? dosName : dosName.left(dot);
+}
+
+}  // namespace
+
 DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
                            const QString& projectDir, const QString& stagingDir,
-                           const QStringList& files) {
+                           const QStringList& files, const FolderNames& namesIn) {
     DosDrivePlan plan;
     DosDriveMap& map = plan.map;
     map.AddDrive(kToolsDrive, toolsDir);
@@ -130,13 +171,33 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
     const QString spare = QString::fromUtf16(kSpareDrives);
     qsizetype nextSpare = 0;
 
-    QStringList sorted = files;
+    QStringList sorted;
+    for (const QString& file : files) sorted << QDir::cleanPath(file);
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::set<QString> used;
-    // Names with the same first alias get the same alias for every counter, so
-    // the counters a name with that first alias has used up are not tried again.
-    std::map<QString, int> nextCounter;
+
+    // What DOS sees in each unit's folder: its 8.3 names and the aliases its
+    // long names get, so an alias of Velmora's never passes for another file.
+    std::map<QString, QStringList> listed;  // folder -> names on disk
+    // folder -> the name DOS sees there -> the files it stands for
+    std::map<QString, std::multimap<QString, QString>> seen;
+    const auto folderOf = [&](const QString& dir) -> const QStringList& {
+        auto [entry, first] = listed.try_emplace(dir);
+        if (first) {
+            entry->second = namesIn ? namesIn(dir) : NamesOnDisk(dir);
+            for (const auto& [name, dosName] : NamesDosSees(entry->second))
+                seen[dir].emplace(dosName, name);
+        }
+        return entry->second;
+    };
+
+    // First the units that DOS can open where they lie: an 8.3 name that no
+    // other file of its folder shares in another letter case, that no alias DOS
+    // makes there can pass for (no "~"), and whose object no earlier unit
+    // writes. All others are shown on the staging drive.
+    std::set<QString> stems;   // objects the units write, as DOS names them
+    std::set<QString> staged;  // names on the staging drive
+    std::vector<QString> needAlias;
     for (const QString& file : sorted) {
         const QString dir = Paths::LocalDirectoryPart(file);
         const QString name = Paths::LocalFileNamePart(file);
@@ -147,11 +208,61 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
             }
             map.AddDrive(spare[nextSpare++], dir);
         }
-        if (IsDos83Name(name)) continue;
+        if (IsDos83Name(name) && !name.contains(QLatin1Char('~'))) {
+            const QString upper = name.toUpper();
+            qsizetype sameName = 0;
+            for (const QString& other : folderOf(dir)) {
+                if (other.toUpper() == upper) ++sameName;
+            }
+            // A unit not yet on disk is not listed but is still its own name.
+            if (sameName <= 1 && stems.insert(Stem(upper)).second) continue;
+        }
+        needAlias.push_back(file);
+    }
+    // A name that looks like an alias is shown under that same name when it is
+    // still free, so messages keep naming it as the user knows it.
+    std::vector<QString> rest;
+    for (const QString& file : needAlias) {
+        const QString name = Paths::LocalFileNamePart(file);
+        const QString upper = name.toUpper();
+        if (IsDos83Name(name) && name.contains(QLatin1Char('~')) && staged.count(upper) == 0 &&
+            stems.count(Stem(upper)) == 0) {
+            qsizetype sameName = 0;
+            for (const QString& other : folderOf(Paths::LocalDirectoryPart(file))) {
+                if (other.toUpper() == upper) ++sameName;
+            }
+            if (sameName <= 1) {
+                staged.insert(upper);
+                stems.insert(Stem(upper));
+                map.AddAlias(file, upper);
+                continue;
+            }
+        }
+        rest.push_back(file);
+    }
+    // Names with the same first alias get the same alias for every counter, so
+    // the counters a name with that first alias has used up are not tried again.
+    std::map<QString, int> nextCounter;
+    for (const QString& file : rest) {
+        const QString dir = Paths::LocalDirectoryPart(file);
+        const QString name = Paths::LocalFileNamePart(file);
+        folderOf(dir);
+        const std::multimap<QString, QString>& inFolder = seen[dir];
+        // The alias Windows would give this very file is no other file's.
+        const auto othersHold = [&](const QString& alias) {
+            const auto [from, to] = inFolder.equal_range(alias);
+            for (auto it = from; it != to; ++it) {
+                if (it->second != name) return true;
+            }
+            return false;
+        };
+        const auto free = [&](const QString& alias) {
+            return staged.count(alias) == 0 && !othersHold(alias) && stems.count(Stem(alias)) == 0;
+        };
         QString alias = DosAlias(name, 1);
         if (!alias.isEmpty()) {
             int& n = nextCounter.try_emplace(alias, 1).first->second;
-            for (alias = DosAlias(name, n); !alias.isEmpty() && used.count(alias) != 0;)
+            for (alias = DosAlias(name, n); !alias.isEmpty() && !free(alias);)
                 alias = DosAlias(name, ++n);
             ++n;
         }
@@ -159,7 +270,8 @@ DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
             plan.unmappable = file;
             return plan;
         }
-        used.insert(alias);
+        staged.insert(alias);
+        stems.insert(Stem(alias));
         map.AddAlias(file, alias);
     }
     return plan;

@@ -2,6 +2,7 @@
 // How files on Linux look to a DOS tool running in DOSBox: a few folders
 // become drives, and a file whose name DOS cannot spell is shown under an 8.3
 // alias of Velmora's own, through a staging folder of symbolic links.
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -63,18 +64,30 @@ private:
     QChar staging_ = kStagingDrive;
 };
 
+// The names in a folder, as a directory listing gives them.
+using FolderNames = std::function<QStringList(const QString& dir)>;
+// The name DOS sees for each of `names` (one folder's entries): an 8.3 name
+// in upper case, a longer name under the alias Windows would give it (the
+// first counter no 8.3 name and no earlier long name of the folder holds).
+std::map<QString, QString> NamesDosSees(const QStringList& names);
+
 // The drive mapping of a build: the tools folder, the executable's folder,
 // the project folder, the staging folder, and one more drive for every other
-// folder holding a unit. Units whose names DOS cannot spell get aliases,
-// chosen in the order of their paths so the same files always get the same
-// aliases. `unmappable` names the first file that can get neither.
+// folder holding a unit. A unit is opened where it lies when its 8.3
+// name is plainly its own; any other unit (a long name, a name another file of
+// its folder shares in another letter case, a name shaped like an alias, a
+// name whose object another unit writes) is shown on the staging drive under
+// an alias no name DOS sees in its folder holds, so no two units share a DOS
+// name or an object. Aliases are chosen in the order of the paths so the same
+// files always get the same aliases. `unmappable` names the first file that
+// can get neither. `namesIn` lists a folder; by default the disk is read.
 struct DosDrivePlan {
     DosDriveMap map;
     QString unmappable;
 };
 DosDrivePlan PlanDosDrives(const QString& toolsDir, const QString& exeDir,
                            const QString& projectDir, const QString& stagingDir,
-                           const QStringList& files);
+                           const QStringList& files, const FolderNames& namesIn = {});
 
 // Passes every service to the system it wraps; the tool hosts override the
 // short form only.

@@ -33,16 +33,45 @@ QStringList LinkerMessageLines(const QByteArray& bytes) {
 }
 
 std::optional<MessageLocation> ParseMessageLocation(const QString& line) {
-    const qsizetype open = line.indexOf(QLatin1Char('('));
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    if (open < 0 || blank < 0) return std::nullopt;
-    const QString file = open > blank ? line.mid(blank + 1, open - blank - 1) : QString();
-    const qsizetype close = line.indexOf(QLatin1Char(')'));
-    if (close < 0 || close < open) return std::nullopt;
-    const std::optional<int> number =
-        UnitText::ParseLineNumber(line.mid(open + 1, close - open - 1));
-    if (!number) return std::nullopt;
-    return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
+    if (blank < 0) return std::nullopt;
+    // The location ends at the first parenthesised number that the text (or
+    // the line's end) follows: "P:\TEST(2).ASM(7) text" is line 7 of TEST(2).ASM.
+    for (qsizetype open = line.indexOf(QLatin1Char('(')); open >= 0;
+         open = line.indexOf(QLatin1Char('('), open + 1)) {
+        const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0) return std::nullopt;
+        const std::optional<int> number =
+            UnitText::ParseLineNumber(line.mid(open + 1, close - open - 1));
+        if (!number) continue;
+        const bool ends = close + 1 == line.size() || line[close + 1] == QLatin1Char(' ') ||
+                          line[close + 1] == QLatin1Char('\t');
+        if (!ends) continue;
+        const QString file = open > blank ? line.mid(blank + 1, open - blank - 1) : QString();
+        // A ")" that opens nothing before the name says this is no location.
+        int depth = 0;
+        for (const QChar c : file) {
+            if (c == QLatin1Char('(')) ++depth;
+            if (c == QLatin1Char(')') && --depth < 0) return std::nullopt;
+        }
+        return MessageLocation{Ansi::LowerCase(Paths::DosFileNamePart(file)), *number};
+    }
+    return std::nullopt;
+}
+
+bool MessageNamesFile(const MessageLocation& where, const QString& file,
+                      const std::map<QString, QString>& aliases) {
+    // A DOS tool names a unit shown under an alias by that alias only.
+    const auto alias = aliases.find(where.fileNamePartLower.toUpper());
+    if (alias != aliases.end()) return file == alias->second;
+    for (const auto& entry : aliases) {
+        if (entry.second == file) return false;
+    }
+    // A tool prints the name as the bytes of the file's name; a line that is
+    // not UTF-8 was read one character a byte.
+    const QString name = Paths::LocalFileNamePart(file);
+    return Ansi::LowerCase(name) == where.fileNamePartLower ||
+           Ansi::LowerCase(Paths::ToolText(name)) == where.fileNamePartLower;
 }
 
 MessageKind ClassifyMessage(const QString& line) {

@@ -1,6 +1,7 @@
 #pragma once
 // What Velmora keeps of a tool's console output, and how a kept line names a
 // source position.
+#include <map>
 #include <optional>
 
 #include <QByteArray>
@@ -23,12 +24,18 @@ struct MessageLocation {
     friend bool operator==(const MessageLocation&, const MessageLocation&) = default;
 };
 
-// Reads "tag file(line) rest": the file runs from after the first blank to the
-// first "(", the number from there to the first ")". Only the first blank, "("
-// and ")" of the line count. None when a mark is missing or the number is not
-// an optionally signed 32-bit decimal; the file is empty when "(" comes before
-// the blank.
+// Reads "tag file(line) rest": the file runs from after the first blank to
+// the "(" of the first parenthesised number that a blank, a tab or the line's
+// end follows, so a name may hold parentheses of its own ("TEST(2).ASM(7)").
+// None when there is no blank, no such number (an optionally signed 32-bit
+// decimal), or the name closes a ")" it never opened; the file is empty when
+// that "(" comes before the blank.
 std::optional<MessageLocation> ParseMessageLocation(const QString& line);
+// True when a message at `where` names `file`. `aliases` (upper-case alias ->
+// file) are the names a DOS build showed its units under: a unit with an
+// alias is named by it alone, any other by its file-name part in any case.
+bool MessageNamesFile(const MessageLocation& where, const QString& file,
+                      const std::map<QString, QString>& aliases);
 
 // What a kept line reports, from the tools' own tags: the assembler's
 // "**Error**", "**Fatal**" and "*Warning*", the linker's "Error:", "Fatal:"

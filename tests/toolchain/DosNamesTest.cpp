@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+
 #include <QDir>
 #include <QFile>
 
+#include "platform/Paths.h"
 #include "platform/PosixSystem.h"
 #include "project/ProjectOptions.h"
 #include "support/TempDir.h"
 #include "toolchain/BuildSteps.h"
 #include "toolchain/DosBoxRun.h"
 #include "toolchain/DosNames.h"
+#include "toolchain/MessageRules.h"
 #include "toolchain/Switches.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -118,6 +124,139 @@ TEST(DosNamesTest, DosPathsLongerThanDosAllowsAreRefused) {
     for (int i = 0; i < 12; ++i) deep += Q("/ABCDEFGH");
     EXPECT_EQ(map.DosPath(deep + Q("/A.ASM")), QString());
     EXPECT_EQ(map.DosPath(Q("/p/ABCDEFGH/A.ASM")), Q("P:\\ABCDEFGH\\A.ASM"));
+}
+
+TEST(DosNamesTest, NamesDosSeesInAFolderAreTheWindowsAliases) {
+    // A real HELLO_~1.ASM takes the first counter: the long name gets the next.
+    using Seen = std::map<QString, QString>;
+    EXPECT_EQ(NamesDosSees({Q("hello_world.asm"), Q("HELLO_~1.ASM"), Q("a.asm"), Q("b c.txt")}),
+              (Seen{{Q("hello_world.asm"), Q("HELLO_~2.ASM")},
+                    {Q("HELLO_~1.ASM"), Q("HELLO_~1.ASM")},
+                    {Q("a.asm"), Q("A.ASM")},
+                    {Q("b c.txt"), Q("BC~1.TXT")}}));
+    EXPECT_EQ(NamesDosSees({Q("hello_world.asm"), Q("hello_wide.asm")}),
+              (Seen{{Q("hello_wide.asm"), Q("HELLO_~1.ASM")},
+                    {Q("hello_world.asm"), Q("HELLO_~2.ASM")}}));
+}
+
+// Each case: the files of a few folders (units marked with "*"), and the DOS
+// path every unit gets.
+struct PlanCase {
+    const char* what;
+    std::vector<std::pair<const char*, std::vector<const char*>>> folders;
+    std::vector<std::pair<const char*, const char*>> expected;  // unit -> DOS path
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.what; }
+
+class DosPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(DosPlanTest, EveryUnitGetsADosNameOfItsOwn) {
+    std::map<QString, QStringList> disk;
+    QStringList units;
+    for (const auto& [folder, names] : GetParam().folders) {
+        for (const char* name : names) {
+            QString n = Q(name);
+            // "*" marks a unit, "+" a unit not yet on disk.
+            const bool unit = n.startsWith(QLatin1Char('*')) || n.startsWith(QLatin1Char('+'));
+            if (!n.startsWith(QLatin1Char('+'))) disk[Q(folder)] << n.mid(unit ? 1 : 0);
+            if (unit) n = n.mid(1);
+            if (unit) units << Q(folder) + n;
+        }
+    }
+    const DosDrivePlan plan = PlanDosDrives(Q("/t/"), Q("/e/"), Q("/p/"), Q("/s/"), units,
+                                            [&](const QString& dir) { return disk[dir]; });
+    ASSERT_TRUE(plan.unmappable.isEmpty());
+    for (const auto& [unit, dos] : GetParam().expected)
+        EXPECT_EQ(plan.map.DosPath(Q(unit)), Q(dos)) << unit;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DosPlanTest,
+    ::testing::Values(
+        PlanCase{
+            "an alias steps over a real file of that name",
+            {{"/p/", {"*HELLO_~1.ASM", "*hello_world.asm"}}},
+            {{"/p/HELLO_~1.ASM", "S:\\HELLO_~1.ASM"}, {"/p/hello_world.asm", "S:\\HELLO_~2.ASM"}}},
+        PlanCase{"an alias steps over a file that is no unit",
+                 {{"/p/", {"HELLO_~1.ASM", "*hello_world.asm"}}},
+                 {{"/p/hello_world.asm", "S:\\HELLO_~2.ASM"}}},
+        PlanCase{"an alias steps over the alias DOS gives another long name",
+                 {{"/p/", {"hello_wide.asm", "*hello_world.asm"}}},
+                 {{"/p/hello_world.asm", "S:\\HELLO_~2.ASM"}}},
+        PlanCase{"two names DOS cannot tell apart get aliases of their own",
+                 {{"/p/", {"*Hello.asm", "*hello.asm"}}},
+                 {{"/p/Hello.asm", "S:\\HELLO~1.ASM"}, {"/p/hello.asm", "S:\\HELLO~2.ASM"}}},
+        PlanCase{"a unit whose name another file shares in other letters",
+                 {{"/p/", {"HELLO.ASM", "*hello.asm", "*util.asm"}}},
+                 {{"/p/hello.asm", "S:\\HELLO~1.ASM"}, {"/p/util.asm", "P:\\UTIL.ASM"}}},
+        PlanCase{"units of one name in two folders write two objects",
+                 {{"/p/", {"*a.asm"}}, {"/q/", {"*a.asm"}}},
+                 {{"/p/a.asm", "P:\\A.ASM"}, {"/q/a.asm", "S:\\A~1.ASM"}}},
+        PlanCase{"units of one base name write two objects",
+                 {{"/p/", {"*a.asm", "*a.inc"}}},
+                 {{"/p/a.asm", "P:\\A.ASM"}, {"/p/a.inc", "S:\\A~1.INC"}}},
+        PlanCase{"an alias steps over an object a unit writes",
+                 {{"/p/", {"*A~1.ASM", "*a b.asm"}}},
+                 {{"/p/A~1.ASM", "S:\\A~1.ASM"}, {"/p/a b.asm", "S:\\AB~1.ASM"}}},
+        PlanCase{"a unit not yet on disk keeps its own name",
+                 {{"/p/", {"+new.asm", "*NEW.ASM"}}},
+                 {{"/p/NEW.ASM", "P:\\NEW.ASM"}, {"/p/new.asm", "P:\\NEW.ASM"}}}));
+
+// Names built from a few stems in every letter case and shape, spread over
+// three folders: whatever lies there, the aliases are unique in their folder,
+// no two units share a DOS name or an object, and a message line that names a
+// unit as DOS knows it leads to that unit alone.
+TEST(DosNamesTest, AliasesAndMessagesHoldForEveryMixOfNames) {
+    const char* const names[] = {
+        "hello.asm",    "Hello.asm",      "HELLO.ASM",   "hello_world.asm", "HELLO_~1.ASM",
+        "HELLO_~2.ASM", "hello_wide.asm", "hello.inc",   "hello world.asm", "A~1.ASM",
+        "a b.asm",      "a.asm",          "test(2).asm", "TEST(2).ASM",     "x.y.asm"};
+    const char* const folders[] = {"/p/", "/q/", "/r/"};
+    std::mt19937 random(19);
+    for (int round = 0; round < 400; ++round) {
+        std::map<QString, QStringList> disk;
+        QStringList units;
+        for (const char* folder : folders) {
+            for (const char* name : names) {
+                const unsigned roll = random() % 4;
+                if (roll == 0) continue;
+                disk[Q(folder)] << Q(name);
+                if (roll >= 2) units << Q(folder) + Q(name);
+            }
+        }
+        const DosDrivePlan plan = PlanDosDrives(Q("/t/"), Q("/e/"), Q("/p/"), Q("/s/"), units,
+                                                [&](const QString& dir) { return disk[dir]; });
+        ASSERT_TRUE(plan.unmappable.isEmpty());
+        std::set<QString> dosNames;
+        std::set<QString> objects;
+        for (const QString& unit : units) {
+            const QString dos = plan.map.DosPath(unit);
+            ASSERT_FALSE(dos.isEmpty()) << unit.toStdString();
+            const QString name = Paths::DosFileNamePart(dos);
+            EXPECT_TRUE(dosNames.insert(name).second) << dos.toStdString();
+            EXPECT_TRUE(objects.insert(name.left(name.indexOf(QLatin1Char('.')))).second)
+                << dos.toStdString();
+            if (dos.startsWith(Q("S:"))) {
+                // No other file of the unit's folder shows under its alias.
+                const QString folder = Paths::LocalDirectoryPart(unit);
+                for (const auto& [other, seen] : NamesDosSees(disk[folder])) {
+                    if (other != Paths::LocalFileNamePart(unit)) {
+                        EXPECT_NE(seen, name) << dos.toStdString() << " " << other.toStdString();
+                    }
+                }
+            } else {
+                EXPECT_EQ(name, Paths::LocalFileNamePart(unit).toUpper()) << dos.toStdString();
+            }
+            const std::optional<MessageLocation> where =
+                ParseMessageLocation(Q("**Error** ") + dos + Q("(5) text"));
+            ASSERT_TRUE(where) << dos.toStdString();
+            for (const QString& other : units) {
+                EXPECT_EQ(MessageNamesFile(*where, other, plan.map.Aliases()), other == unit)
+                    << dos.toStdString() << " " << other.toStdString();
+            }
+        }
+    }
 }
 
 // The response and command builders give DOS paths under a DosSystem.

@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"*Warning* A:HELLO.ASM(3)", At("hello.asm", 3)},
         LocationCase{"**Error** ÀÉÎ.ASM(1) accented capitals", At("àéî.asm", 1)},
         LocationCase{"**Error** my file.asm(7) the file runs to the first (", At("my file.asm", 7)},
-        LocationCase{"**Error** hello.asm(12)(13) only the first counts", At("hello.asm", 12)},
+        // The number is the last parenthesised one before the text: a name may
+        // hold parentheses of its own.
+        LocationCase{"**Error** hello.asm(12)(13) text", At("hello.asm(12)", 13)},
+        LocationCase{"**Error** P:\\TEST(2).ASM(7) Undefined symbol", At("test(2).asm", 7)},
+        LocationCase{"**Error** x(a).asm(4)", At("x(a).asm", 4)},
+        LocationCase{"**Error** a(1)b.asm(5)\ttext", At("a(1)b.asm", 5)},
+        LocationCase{"**Error** hello.asm(12) MYMAC(3) text in a macro", At("hello.asm", 12)},
+        LocationCase{"**Error** TEST(2).ASM no line", std::nullopt},
         LocationCase{"**Error** hello.asm(-4) text", At("hello.asm", -4)},
         LocationCase{"**Error** hello.asm(+4) text", At("hello.asm", 4)},
         LocationCase{"**Error** hello.asm(007) text", At("hello.asm", 7)},

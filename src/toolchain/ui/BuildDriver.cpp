@@ -326,14 +326,7 @@ void BuildDriver::MessageListDblClick() {
 }
 
 bool BuildDriver::MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const {
-    // A DOS tool names a long-named unit by the alias the last build gave it.
-    const auto alias = lastAliases_.find(where.fileNamePartLower.toUpper());
-    if (alias != lastAliases_.end()) return unit.Document().FileName == alias->second;
-    // A tool prints the name as the bytes of the file's name; a line that is
-    // not UTF-8 was read one character a byte.
-    const QString name = Paths::LocalFileNamePart(unit.Document().FileName);
-    return Ansi::LowerCase(name) == where.fileNamePartLower ||
-           Ansi::LowerCase(Paths::ToolText(name)) == where.fileNamePartLower;
+    return MessageNamesFile(where, unit.Document().FileName, lastAliases_);
 }
 
 void BuildDriver::GoToMessage(const QString& line) {
