@@ -1,5 +1,12 @@
 #include "store/RecordFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QHash>
 #include <QtEndian>
@@ -138,13 +145,49 @@ QString StripExtension(const QString& text) {
     return dot < 0 ? text : text.left(dot);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    out = file.readAll();
-    return file.error() == QFileDevice::NoError;
+bool ReadWholeFile(const QString& path, QByteArray& out, QString* reason) {
+    out.clear();
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr) *reason = why;
+        return false;
+    };
+    // Opening without waiting: a FIFO would otherwise hold the open until a
+    // writer comes, and the check below refuses it anyway.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file"));
+    }
+    if (st.st_size > kMaxReadBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxReadBytes >> 20));
+    }
+    out.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            out.clear();
+            return fail(QString::fromLocal8Bit(std::strerror(error)));
+        }
+        if (n == 0) break;
+        // A file that grows while it is read stops at the limit all the same.
+        if (out.size() + n > kMaxReadBytes) {
+            ::close(fd);
+            out.clear();
+            return fail(QStringLiteral("it is larger than %1 MB").arg(kMaxReadBytes >> 20));
+        }
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    return true;
 }
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes) {
-    return FileSave::Write(path, bytes);
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason) {
+    return FileSave::Write(path, bytes, reason);
 }

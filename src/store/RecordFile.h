@@ -64,5 +64,8 @@ QString StripExtension(const QString& text);
 // is replaced only once every byte is on disk where that keeps it what it was,
 // and written in place where it does not (a hard link, a folder that takes no
 // new file).
-bool ReadWholeFile(const QString& path, QByteArray& out);
-bool WriteFileSafely(const QString& path, const QByteArray& bytes);
+// ReadWholeFile reads regular files only, of at most kMaxReadBytes: a device,
+// a FIFO or a folder is refused at once, with the reason in `reason`.
+constexpr qint64 kMaxReadBytes = qint64(64) << 20;
+bool ReadWholeFile(const QString& path, QByteArray& out, QString* reason = nullptr);
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* reason = nullptr);

@@ -1,4 +1,12 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
 
 #include <functional>
 
@@ -6,6 +14,7 @@
 #include "store/RecordFile.h"
 #include "support/RecordBytes.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 using namespace RecordBytes;
 
@@ -250,4 +259,46 @@ TEST(RecordFile, StripExtensionKeepsTheTextBeforeTheFirstDot) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(StripExtension(Latin(text)), Latin(expected)) << text;
     }
+}
+
+// Whole-file reads take regular files only, and none larger than the limit:
+// /dev/zero would fill the memory, a FIFO would wait for a writer for good.
+TEST(ReadWholeFileTest, OnlyRegularFilesUpToTheLimitAreRead) {
+    TempDir dir;
+    const QString fifo = dir.File(QStringLiteral("pipe.asm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.Write(QStringLiteral("big.asm"), QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(big).constData(), kMaxReadBytes + 1), 0);
+    const QString limit = dir.Write(QStringLiteral("limit.asm"), QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(limit).constData(), kMaxReadBytes), 0);
+    const QString plain = dir.Write(QStringLiteral("plain.asm"), QByteArray("nop\r\n"));
+    struct Case {
+        QString path;
+        bool read;
+        QString reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/zero"), false, QStringLiteral("it is not a regular file")},
+        {fifo, false, QStringLiteral("it is not a regular file")},
+        {dir.path(), false, QStringLiteral("it is not a regular file")},
+        {big, false, QStringLiteral("it is larger than 64 MB")},
+        {dir.File(QStringLiteral("missing.asm")), false,
+         QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {limit, true, QString()},
+        {plain, true, QString()},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes("left over");
+        QString reason;
+        EXPECT_EQ(ReadWholeFile(c.path, bytes, &reason), c.read) << c.path.toStdString();
+        EXPECT_EQ(reason, c.reason) << c.path.toStdString();
+        if (!c.read) {
+            EXPECT_TRUE(bytes.isEmpty()) << c.path.toStdString();
+        }
+    }
+    QByteArray bytes;
+    ASSERT_TRUE(ReadWholeFile(plain, bytes));
+    EXPECT_EQ(bytes, QByteArray("nop\r\n"));
+    ASSERT_TRUE(ReadWholeFile(limit, bytes));
+    EXPECT_EQ(bytes.size(), kMaxReadBytes);
 }
