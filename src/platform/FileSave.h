@@ -18,6 +18,21 @@ namespace FileSave {
 // when the file could not be written, with the system's reason in `reason`.
 bool Write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
+// A temporary file of a save is named ".NAME.velmora-save-PID-XXXXXX"; one
+// whose process has ended is removed by the next save of NAME. A file written
+// in place (one with more hard links) keeps a whole copy of its old text in
+// ".NAME.velmora-copy-PID" until the new text is on the disk.
+
+// The copy of the file at `path` that a save which never finished left
+// behind (its process has ended), or the empty text.
+QString LeftCopy(const QString& path);
+
+namespace testing {
+// The next write of file data stops its process with SIGKILL once this many
+// more bytes have been written: a kill in the middle of a save, for real.
+void KillDuringNextWriteAfter(qsizetype bytes);
+}  // namespace testing
+
 // Many saves in one go. While a Batch is open on this thread, a replacing
 // Write only writes its temporary file; Commit then brings all their data to
 // the disk at once, renames them into place in the order they were written

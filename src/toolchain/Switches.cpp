@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <QSaveFile>
-
 #include "platform/Ansi.h"
+#include "platform/FileSave.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "project/ProjectOptions.h"
@@ -266,10 +265,11 @@ QString ResponseLines(const QStringList& lines) {
 
 bool WriteResponseFile(const QString& path, const QString& text, FileWriteError* error) {
     const QByteArray bytes = Ansi::FromString(text);
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && error != nullptr) *error = {path, file.errorString()};
+    // Every byte written, on the disk and under its name, or a failure with
+    // the system's reason: a full disk must not leave an empty response file.
+    QString reason;
+    const bool written = FileSave::Write(path, bytes, &reason);
+    if (!written && error != nullptr) *error = {path, reason};
     return written;
 }
 

@@ -2,10 +2,17 @@
 // and a writable file in a folder that takes no new file can still be saved.
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -273,3 +280,124 @@ TEST(FileSaveBatch, AFolderThatCannotBeListedStillTakesItsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended: no live process owns its files.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Runs `save` in a child process and reports how that process ended.
+int StatusOfChildThat(const std::function<void()>& save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        save();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+// A save killed halfway leaves its temporary file under a name that says
+// whose it is; the next save of that file removes it, and no file of a live
+// process or of another name.
+TEST(FileSave, ASaveRemovesTheTemporaryFileAKilledSaveLeft) {
+    TempDir dir;
+    const QString path = dir.Write(QStringLiteral("a.asm"), QByteArray("old whole text"));
+    const int status = StatusOfChildThat([&] {
+        FileSave::testing::KillDuringNextWriteAfter(3);
+        FileSave::Write(path, QByteArray("new text, never finished"));
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(TempDir::Read(path), QByteArray("old whole text"));
+    const QStringList left = Entries(dir.path());
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_TRUE(left[0].startsWith(QStringLiteral(".a.asm.velmora-save-")))
+        << left[0].toStdString();
+
+    const QString live = QStringLiteral(".a.asm.velmora-save-%1-ABCDEF").arg(::getpid());
+    const QString ended = QStringLiteral(".a.asm.velmora-save-%1-ABCDEF").arg(EndedProcess());
+    const QString other = QStringLiteral(".b.asm.velmora-save-%1-ABCDEF").arg(EndedProcess());
+    for (const QString& name : {live, ended, other, QStringLiteral(".a.asm.user-file")})
+        dir.Write(name, "x");
+    ASSERT_TRUE(FileSave::Write(path, QByteArray("new")));
+    EXPECT_EQ(TempDir::Read(path), QByteArray("new"));
+    QStringList expected{QStringLiteral(".a.asm.user-file"), live, other, QStringLiteral("a.asm")};
+    expected.sort();
+    EXPECT_EQ(Entries(dir.path()), expected);
+}
+
+// A hard-linked file is written in place; a kill in the middle leaves a whole
+// copy of the old text beside it, which LeftCopy finds for the next open.
+TEST(FileSave, AKillDuringAnInPlaceWriteLeavesAWholeCopyOfTheOldText) {
+    TempDir dir;
+    const QByteArray oldText(4000, 'o');
+    const QByteArray newText(4000, 'n');
+    const QString path = dir.Write(QStringLiteral("unit.asm"), oldText);
+    const QString other = dir.File(QStringLiteral("linked.asm"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    EXPECT_EQ(FileSave::LeftCopy(path), QString());
+
+    const int status = StatusOfChildThat([&] {
+        // The copy is written first, then half the new text.
+        FileSave::testing::KillDuringNextWriteAfter(oldText.size() + newText.size() / 2);
+        FileSave::Write(path, newText);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const QByteArray torn = TempDir::Read(path);
+    EXPECT_NE(torn, oldText);
+    EXPECT_NE(torn, newText);
+    const QString copy = FileSave::LeftCopy(path);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(copy.startsWith(dir.File(QStringLiteral(".unit.asm.velmora-copy-"))));
+    EXPECT_EQ(TempDir::Read(copy), oldText);
+
+    // A save that ends leaves no copy of its own behind.
+    ::unlink(QFile::encodeName(copy).constData());
+    ASSERT_TRUE(FileSave::Write(path, newText));
+    EXPECT_EQ(TempDir::Read(other), newText);
+    EXPECT_EQ(FileSave::LeftCopy(path), QString());
+    EXPECT_EQ(Entries(dir.path()),
+              (QStringList{QStringLiteral("linked.asm"), QStringLiteral("unit.asm")}));
+}
+
+// A file system that is full: every way of saving reports the failure with
+// the system's reason, and the old text stays.
+TEST(FileSave, AFullDiskIsAFailureWithItsReasonAndTheOldTextStays) {
+    TempDir dir;
+    const QString mountPoint = dir.MakeDir(QStringLiteral("full"));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small tmpfs can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+    const QString single = dir.Write(QStringLiteral("full/a.asm"), QByteArray("old a"));
+    const QString linked = dir.Write(QStringLiteral("full/b.asm"), QByteArray(20000, 'b'));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(),
+                     QFile::encodeName(mountPoint + QStringLiteral("/c.asm")).constData()),
+              0);
+    const QByteArray big(200 * 1024, 'x');
+    QString reason;
+    EXPECT_FALSE(FileSave::Write(single, big, &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(TempDir::Read(single), QByteArray("old a"));
+    reason.clear();
+    EXPECT_FALSE(FileSave::Write(mountPoint + QStringLiteral("/new.asm"), big, &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    reason.clear();
+    EXPECT_FALSE(FileSave::Write(linked, big, &reason));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(TempDir::Read(linked), QByteArray(20000, 'b'));
+    EXPECT_EQ(FileSave::LeftCopy(linked), QString());
+    EXPECT_EQ(Entries(mountPoint), (QStringList{QStringLiteral("a.asm"), QStringLiteral("b.asm"),
+                                                QStringLiteral("c.asm")}));
+}
