@@ -741,7 +741,16 @@ bool TForm1::FormCloseQuery() { return project_->AskSaveProject(); }
 void TForm1::FormClose() {
     wizards_->SaveWizards();
     StoreWindowState();
-    ConfigList.Save(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
+    // The settings are written only here: a failure is said, and may be tried again.
+    const QString ini = system_.ExecutableDirectory() + QStringLiteral("Velmora.ini");
+    QString reason;
+    while (!ConfigList.Save(ini, &reason)) {
+        const MsgAnswer answer = dialogs_.MessageBox(
+            QStringLiteral("Velmora could not save its settings to ") + ini + QStringLiteral(": ") +
+                reason + QStringLiteral(".\n\nTry again? (No closes Velmora without them.)"),
+            QStringLiteral("Error"), MsgButtons::YesNo);
+        if (answer != MsgAnswer::Yes) break;
+    }
 }
 
 void TForm1::MakeExecutableDirectoryCurrent() {

@@ -23,7 +23,7 @@ void TConfigDataList::Load(const QString& fileName) {
     }
 }
 
-bool TConfigDataList::Save(const QString& fileName) const {
+bool TConfigDataList::Save(const QString& fileName, QString* reason) const {
     RecordWriter f;
     WriteRecordInteger(f, static_cast<qint32>(items_.size()));
     for (const auto& item : items_) {
@@ -31,7 +31,7 @@ bool TConfigDataList::Save(const QString& fileName) const {
         f.Append(item->Data);
         WriteRecordString(f, item->Name);
     }
-    return WriteFileSafely(fileName, f.data());
+    return WriteFileSafely(fileName, f.data(), reason);
 }
 
 const TConfigData* TConfigDataList::Find(const QString& key) const {

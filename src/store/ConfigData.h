@@ -23,7 +23,8 @@ public:
     // the entries that were complete before the damage.
     void Load(const QString& fileName);
     // Writes the whole store; false when the file could not be written.
-    bool Save(const QString& fileName) const;
+    // False when the file could not be written, with the system's reason.
+    bool Save(const QString& fileName, QString* reason = nullptr) const;
     // The first entry named exactly `key`, or null; the store keeps it.
     const TConfigData* Find(const QString& key) const;
     // Replaces the entry of the same name, if any, and appends `entry` at the end.

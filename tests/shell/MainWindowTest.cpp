@@ -1,5 +1,9 @@
+#include <cerrno>
+#include <cstring>
+
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -185,6 +189,27 @@ TEST_F(WindowTest, CloseAnsweredCancelKeepsTheWindowAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(exe.File(QStringLiteral("Velmora.ini"))));
     // The question comes at every close, changed or not.
     EXPECT_TRUE(CloseWith(MsgAnswer::No));
+}
+
+// Settings that cannot be written at close are not lost without a word: the
+// box names the file and the reason, and Yes tries again.
+TEST_F(WindowTest, SettingsThatCannotBeWrittenAtCloseAreSaidAndTriedAgain) {
+    Start();
+    // A folder where the store should be takes no file.
+    const QString ini = exe.MakeDir(QStringLiteral("Velmora.ini"));
+    dialogs.Box(MsgAnswer::No, QStringLiteral("Save changes to project?"))
+        .Box(MsgAnswer::Yes)
+        .Box(MsgAnswer::No);
+    EXPECT_TRUE(form->close());
+    const QStringList boxes = dialogs.BoxTexts();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[1], boxes[2]);
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Velmora could not save its settings to ") +
+                                    exe.File(QStringLiteral("Velmora.ini")) + QStringLiteral(": ") +
+                                    QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << boxes[1].toStdString();
+    EXPECT_EQ(dialogs.shown()[1].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(QFileInfo(ini).isDir());
 }
 
 TEST_F(WindowTest, StoreIsLoadedAtStartAndWrittenBackAtClose) {
