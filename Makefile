@@ -4,7 +4,7 @@
 # `make wizards` regenerates data/Wizards from data/wizard-sources.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps run test bench package wizards format clean
+.PHONY: all deps run test bench fuzz package wizards format clean
 
 all: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF
@@ -29,6 +29,15 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bench/velmora_bench
 	build/bench/bench/velmora_dosbox_bench
+
+# The readers of project, unit, settings and wizard files, DOS names, DOSBox's
+# run files and tool output, fed mutated inputs under the sanitizers.
+# FUZZ_RUNS is the number of runs per reader.
+FUZZ_RUNS ?= 20000
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target velmora_fuzz
+	build/fuzz/fuzz/velmora_fuzz $(FUZZ_RUNS)
 
 # A release build of its own, installed under /usr inside a .deb by CPack.
 package: deps
