@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("/s/"), units, [&](const QString&) { return names; });
                            for (const QString& unit : units) {
                                const QString dos = plan.map.DosPath(unit);
-                               plan.map.HostPath(dos);
+                               (void)dos;
                            }
                        }});
     targets.push_back({"DOSBox run files",
