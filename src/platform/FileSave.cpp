@@ -53,7 +53,9 @@ QByteArray NamePart(const QByteArray& path) { return path.mid(path.lastIndexOf('
 // process that made them, so a later save can tell a stale one from one that
 // another Velmora is still writing.
 QByteArray OwnFilePrefix(const QByteArray& target, const char* kind) {
-    return "." + NamePart(target) + ".velmora-" + kind + "-";
+    // Cut so that the mark, the process and the random tail still fit in a
+    // file name of 255 bytes, however long the saved file's own name is.
+    return "." + NamePart(target).left(215) + ".velmora-" + kind + "-";
 }
 
 bool OwnerIsGone(const QByteArray& name, const QByteArray& prefix) {

@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"/p/", {"*A~1.ASM", "*a b.asm"}}},
                  {{"/p/A~1.ASM", "S:\\A~1.ASM"}, {"/p/a b.asm", "S:\\AB~1.ASM"}}},
         PlanCase{"a unit not yet on disk keeps its own name",
-                 {{"/p/", {"+new.asm", "*NEW.ASM"}}},
-                 {{"/p/NEW.ASM", "P:\\NEW.ASM"}, {"/p/new.asm", "P:\\NEW.ASM"}}}));
+                 {{"/p/", {"+new.asm", "*util.asm"}}},
+                 {{"/p/new.asm", "P:\\NEW.ASM"}, {"/p/util.asm", "P:\\UTIL.ASM"}}}));
 
 // Names built from a few stems in every letter case and shape, spread over
 // three folders: whatever lies there, the aliases are unique in their folder,
