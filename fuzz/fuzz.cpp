@@ -192,12 +192,12 @@ int main(int argc, char** argv) {
                            const qint32 count = ReadRecordInteger(f);
                            for (qint32 n = 0; f.ok() && n < count; ++n) {
                                const QString path = Paths::ResolvePath(ReadRecordPath(f), dir);
-                               UnitText::ProjectRecordPath(path, dir);
+                               UnitRecordPath(path, dir);
                            }
                            TProjectOptions options;
                            ReadProjectOptions(f, options);
                            CheckList a, b, c;
-                           a.Add(QStringLiteral("kernel32.lib"));
+                           a.Append(QStringLiteral("kernel32.lib"));
                            ReadCheckedNames(f, a, QStringLiteral(" missing"), dialogs);
                            ReadCheckedNames(f, b, QStringLiteral(" missing"), dialogs);
                            ReadCheckedNames(f, c, QStringLiteral(" missing"), dialogs);
