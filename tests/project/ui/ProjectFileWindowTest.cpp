@@ -1,6 +1,9 @@
 // The project file through the main window: what Save Project As and Save All
 // write, byte for byte, and what Open Project reads back, with every message.
+#include <sys/stat.h>
+
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 
 #include "project/KnownProject.h"
@@ -206,6 +209,24 @@ TEST_F(ProjectFileTest, AMissingUnitFileIsReportedAndLeftOut) {
     EXPECT_EQ(options().Text(O::LO32_StackCom), Q("8192"));
     EXPECT_TRUE(project().ProjectNamed);
     EXPECT_EQ(Caption(), Q("Velmora - p"));
+}
+
+// A unit record naming a device or a FIFO is a unit that cannot be loaded:
+// /dev/zero would fill the memory and a FIFO would hold Open Project for good.
+TEST_F(ProjectFileTest, AUnitThatIsNoRegularFileIsReportedAndLeftOut) {
+    exe.Write(Q("Work/one.asm"), "one\r\n");
+    exe.MakeDir(Q("Work"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(work + Q("pipe.asm")).constData(), 0600), 0);
+    exe.Write(Q("Work/p.vpj"),
+              ProjectBytes({"/dev/zero", "pipe.asm", "one.asm"}, KnownProject::OptionBytes()));
+    Start();
+    dialogs.Box(MsgAnswer::No).Open(work + Q("p.vpj"));
+    dialogs.Box(MsgAnswer::Ok, Q("Could not load /dev/zero, it has been removed from the project"));
+    dialogs.Box(MsgAnswer::Ok,
+                Q("Could not load ") + work + Q("pipe.asm, it has been removed from the project"));
+    Trigger("OpenProject1");
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(UnitFileNames(), QStringList({work + Q("one.asm")}));
 }
 
 TEST_F(ProjectFileTest, CancelInAMissingUnitBoxStopsTheBoxesAndALastBoxCountsTheUnitsLeftOut) {
