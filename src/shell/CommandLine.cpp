@@ -54,6 +54,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
     const QDir base(currentDirectory);
     bool optionsEnded = false;
     QStringList unknown;
+    bool make = false;
     for (const QString& argument : arguments) {
         if (!optionsEnded && argument == QLatin1String("--")) {
             optionsEnded = true;
@@ -63,6 +64,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
                 c.action = CommandLine::Action::Help;
             } else if (argument == QLatin1String("--version")) {
                 if (c.action != CommandLine::Action::Help) c.action = CommandLine::Action::Version;
+            } else if (argument == QLatin1String("--make")) {
+                make = true;
             } else if (IsToolkitOption(argument)) {
                 c.toolkitOptions << argument;
             } else {
@@ -76,7 +79,16 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
             c.files << QDir::cleanPath(base.absoluteFilePath(argument));
         }
     }
-    if (c.action != CommandLine::Action::Window || unknown.isEmpty()) return c;
+    if (c.action != CommandLine::Action::Window) return c;
+    if (make) {
+        // A build without a window has no toolkit to take the toolkit's options.
+        unknown << c.toolkitOptions;
+        c.toolkitOptions.clear();
+        if (unknown.isEmpty() && c.files.isEmpty())
+            return UsageError(QStringLiteral("--make needs a project file"));
+        if (unknown.isEmpty()) c.action = CommandLine::Action::Make;
+    }
+    if (unknown.isEmpty()) return c;
     return UsageError(unknown.first().isEmpty()
                           ? QStringLiteral("an empty argument names no file")
                           : QStringLiteral("unknown option '%1'").arg(unknown.first()));
@@ -90,6 +102,7 @@ CommandLine RequireKnownOptions(CommandLine c) {
 QString UsageText() {
     return QStringLiteral(
         "Usage: velmora [FILE...]\n"
+        "       velmora --make PROJECT.vpj...\n"
         "       velmora --help | --version\n"
         "\n"
         "Velmora is an IDE for 16- and 32-bit x86 assembly programs built with the\n"
@@ -98,6 +111,10 @@ QString UsageText() {
         "  PROJECT.vpj    open the project\n"
         "  FILE.asm...    open the files as the units of a new project; its first\n"
         "                 save offers FILE.vpj beside the first of them\n"
+        "  --make         build each project as Make does, with no window: print the\n"
+        "                 tools' messages, each as path:line: error: text, and how\n"
+        "                 the build went; exit 0 when every build is clean, 1 when\n"
+        "                 one has an error or a tool failed, 2 for a file error\n"
         "  -h, --help     print this help and exit\n"
         "  --version      print the version and exit\n"
         "  --             take every later argument as a file name\n");

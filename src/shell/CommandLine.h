@@ -10,6 +10,7 @@ struct CommandLine {
         Help,        // print UsageText() and end
         Version,     // print VersionText() and end
         UsageError,  // print `error` and a hint, end with exit code 2
+        Make,        // build each of `files` as a project, with no window
     };
     Action action = Action::Window;
     // The files named, made absolute against the current directory, in order.

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QIcon>
 
+#include "platform/Workspace.h"
 #include "platform/ui/BuiltInIcon.h"
 #include "shell/CommandLine.h"
 #include "shell/TForm1.h"
+#include "toolchain/CommandLineMake.h"
 #include "toolchain/ProcessGroups.h"
 
 namespace {
@@ -35,17 +37,32 @@ std::optional<int> AnswerWithoutWindow(const CommandLine& c) {
         case CommandLine::Action::UsageError:
             return Print(stderr, UsageErrorText(c.error), kExitUsageError);
         case CommandLine::Action::Window:
+        case CommandLine::Action::Make:
             break;
     }
     return std::nullopt;
 }
 
+// Builds the projects with no window: the core application needs no display.
+int MakeWithoutWindow(int argc, char** argv, const QStringList& projects) {
+    const QString startDirectory = QDir::currentPath();
+    QCoreApplication app(argc, argv);
+    // A tool must not outlive a build ended by a signal.
+    ProcessGroups::InstallTerminationHandlers();
+    CommandLineMakeSetup setup;
+    // The settings and Lib the window would use: the workspace's.
+    setup.executableDirectory = ThisProgramsWorkspace().directory;
+    setup.startDirectory = startDirectory;
+    return MakeProjects(projects, setup, stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> code =
-            AnswerWithoutWindow(ParseCommandLine(Arguments(argc, argv), QDir::currentPath())))
-        return *code;
+    const CommandLine first = ParseCommandLine(Arguments(argc, argv), QDir::currentPath());
+    if (const std::optional<int> code = AnswerWithoutWindow(first)) return *code;
+    if (first.action == CommandLine::Action::Make)
+        return MakeWithoutWindow(argc, argv, first.files);
 
     QApplication app(argc, argv);
     // The toolkit has taken its own options out of argv by now.

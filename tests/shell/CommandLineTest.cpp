@@ -52,6 +52,20 @@ TEST(CommandLine, ReadsFilesAndOptions) {
          A::Window,
          {Q("/home/u/work/--help"), Q("/home/u/work/-x.asm")}},
         {"a lone dash is a file", {Q("-")}, A::Window, {Q("/home/u/work/-")}},
+        {"make builds the projects named",
+         {Q("a.vpj"), Q("--make"), Q("../b.vpj")},
+         A::Make,
+         {Q("/home/u/work/a.vpj"), Q("/home/u/b.vpj")}},
+        {"help wins over make",
+         {Q("--make"), Q("a.vpj"), Q("--help")},
+         A::Help,
+         {Q("/home/u/work/a.vpj")}},
+        {"make with no project", {Q("--make")}, A::UsageError, {}, "--make needs a project file"},
+        {"make takes no toolkit option",
+         {Q("--make"), Q("-platform"), Q("offscreen"), Q("a.vpj")},
+         A::UsageError,
+         {},
+         "unknown option '-platform'"},
         {"toolkit options are left to the toolkit",
          {Q("-platform"), Q("offscreen"), Q("--style=fusion"), Q("a.asm")},
          A::Window,
@@ -133,7 +147,7 @@ TEST(CommandLineProgram, AnswersHelpVersionAndUsageErrorsWithoutADisplay) {
         EXPECT_EQ(r.err, c.err);
     }
     // The help names every option it reads.
-    for (const char* option : {"--help", "--version", "--"})
+    for (const char* option : {"--help", "--version", "--make", "--"})
         EXPECT_TRUE(UsageText().contains(Q(option))) << option;
 }
 

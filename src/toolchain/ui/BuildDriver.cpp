@@ -11,6 +11,7 @@
 #include "project/ui/ProjectManager.h"
 #include "store/ConfigData.h"
 #include "store/RecordFile.h"
+#include "toolchain/MakeSteps.h"
 #include "toolchain/MessageRules.h"
 #include "toolchain/RunCommands.h"
 #include "toolchain/hosts/HostChoice.h"
@@ -148,17 +149,7 @@ bool BuildDriver::CheckEmulator(const ChosenTool& tool) {
 }
 
 bool BuildDriver::RunSteps(std::vector<BuildStep>& steps, const HostChoice& hosts) {
-    // Only units named in this build keep aliases for the message list.
-    lastAliases_ = hosts.Aliases();
-    size_t first = 0;
-    while (first < steps.size()) {
-        size_t end = first + 1;
-        while (end < steps.size() && steps[end].host == steps[first].host) ++end;
-        if (!steps[first].host->RunSteps(std::span(steps).subspan(first, end - first)))
-            return false;
-        first = end;
-    }
-    return true;
+    return RunHostSteps(steps, hosts, &lastAliases_);
 }
 
 bool BuildDriver::MakeProject() {
@@ -169,40 +160,16 @@ bool BuildDriver::MakeProject() {
     system_.SetCurrentDirectory(project_.ProjectDirectory());
     const HostContext context = CommandContext();
     HostChoice hosts(context);
-    const QStringList& unitFiles = context.unitFiles;
-    const QString& toolsDir = context.toolsDirectory;
-    const TProjectOptions& options = project_.Options();
-    const ChosenTool assembler = hosts.Tool(AssemblerPath(toolsDir, options));
-    const ChosenTool linker = hosts.Tool(LinkerPath(toolsDir, options));
-    if (!unitFiles.isEmpty() && !CheckEmulator(assembler)) return false;
-    if (!CheckEmulator(linker)) return false;
-    if (!unitFiles.isEmpty() && !assembler.host->Prepare()) return false;
-    if (!linker.host->Prepare()) return false;
-
-    std::vector<BuildStep> steps;
-    const int count = static_cast<int>(unitFiles.size());
-    for (int i = 0; i < count; ++i) {
-        const QString label = QStringLiteral("Assembling %1 (%2 of %3)")
-                                  .arg(Paths::LocalFileNamePart(unitFiles[i]))
-                                  .arg(i + 1)
-                                  .arg(count);
-        steps.push_back(AssembleStep(assembler, options, toolsDir, unitFiles[i], label));
-    }
-
-    LinkerInputs inputs;
-    inputs.options = &options;
+    MakeInputs inputs;
     inputs.projectFileName = project_.ProjectFileName;
-    inputs.unitFileNames = unitFiles;
+    inputs.unitFiles = context.unitFiles;
+    inputs.options = &project_.Options();
     inputs.libDirChecked = project_.LibDirBox().CheckedTexts();
     inputs.curProjectChecked = project_.CurProjectBox().CheckedTexts();
     inputs.resourceChecked = project_.ResourceBox().CheckedTexts();
     inputs.exeDir = system_.ExecutableDirectory();
     inputs.currentDirectory = system_.CurrentDirectory();
-    const QString label = QStringLiteral("Linking ") +
-                          StripExtension(Paths::LocalFileNamePart(project_.ProjectFileName));
-    if (!linker.host->CheckLinkInputs(inputs)) return false;
-    steps.push_back(LinkStep(linker, inputs, toolsDir, label));
-    return RunSteps(steps, hosts);
+    return RunMake(context, hosts, inputs, &lastAliases_);
 }
 
 bool BuildDriver::CompileCurrentUnit() {
