@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 
 #include "units/SymbolIndex.h"
 
-class QDialog;
 class QListWidget;
 class System;
 class TUnit;
