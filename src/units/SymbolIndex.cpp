@@ -38,29 +38,59 @@ enum class Keyword : char {
     Comment,
 };
 
+// Up to seven lower-case letters as one number, so that a word is told by one switch.
+constexpr std::uint64_t Pack(std::string_view w) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+    return v;
+}
+
 Keyword Classify(QByteArrayView word) {
     if (word.size() < 2 || word.size() > 7) return Keyword::None;
-    char buffer[8];
-    for (qsizetype i = 0; i < word.size(); ++i) buffer[i] = Lower(word[i]);
-    const std::string_view w(buffer, static_cast<std::size_t>(word.size()));
-    struct Entry {
-        std::string_view word;
-        Keyword keyword;
-    };
-    static constexpr Entry kTable[] = {
-        {"db", Keyword::Data},     {"dw", Keyword::Data},       {"dd", Keyword::Data},
-        {"df", Keyword::Data},     {"dp", Keyword::Data},       {"dq", Keyword::Data},
-        {"dt", Keyword::Data},     {"proc", Keyword::Proc},     {"segment", Keyword::Segment},
-        {"struc", Keyword::Struc}, {"struct", Keyword::Struc},  {"union", Keyword::Union},
-        {"macro", Keyword::Macro}, {"record", Keyword::Record}, {"label", Keyword::Label},
-        {"group", Keyword::Group}, {"equ", Keyword::Equ},       {"textequ", Keyword::Equ},
-        {"catstr", Keyword::Equ},  {"substr", Keyword::Equ},    {"sizestr", Keyword::Equ},
-        {"instr", Keyword::Equ},   {"ends", Keyword::Ends},     {"comment", Keyword::Comment},
-    };
-    for (const Entry& e : kTable) {
-        if (e.word == w) return e.keyword;
+    std::uint64_t v = 0;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(Lower(word[i]))) << (8 * i);
+    switch (v) {
+        case Pack("db"):
+        case Pack("dw"):
+        case Pack("dd"):
+        case Pack("df"):
+        case Pack("dp"):
+        case Pack("dq"):
+        case Pack("dt"):
+            return Keyword::Data;
+        case Pack("proc"):
+            return Keyword::Proc;
+        case Pack("segment"):
+            return Keyword::Segment;
+        case Pack("struc"):
+        case Pack("struct"):
+            return Keyword::Struc;
+        case Pack("union"):
+            return Keyword::Union;
+        case Pack("macro"):
+            return Keyword::Macro;
+        case Pack("record"):
+            return Keyword::Record;
+        case Pack("label"):
+            return Keyword::Label;
+        case Pack("group"):
+            return Keyword::Group;
+        case Pack("equ"):
+        case Pack("textequ"):
+        case Pack("catstr"):
+        case Pack("substr"):
+        case Pack("sizestr"):
+        case Pack("instr"):
+            return Keyword::Equ;
+        case Pack("ends"):
+            return Keyword::Ends;
+        case Pack("comment"):
+            return Keyword::Comment;
+        default:
+            return Keyword::None;
     }
-    return Keyword::None;
 }
 
 // A word that can be a name: no directive, instruction, register or operator.
@@ -302,6 +332,8 @@ UnitSymbols::State UnitSymbols::ScanLine(QByteArrayView line, int number, State 
 void UnitSymbols::Scan(QByteArrayView text) {
     symbols_.clear();
     states_.assign(1, 0);
+    // Assembly lines are rarely shorter than 16 bytes.
+    states_.reserve(static_cast<std::size_t>(text.size() / 16) + 2);
     State state = 0;
     ForEachLine(text, [&](QByteArrayView line, int number) {
         state = ScanLine(line, number, state, symbols_);
@@ -332,20 +364,21 @@ void UnitSymbols::Edit(const LineSource& lines, int first, int removed, int adde
         return;
     }
     const int delta = added - removed;
-    // The symbols of the replaced lines go; those below move with their lines.
+    // The symbols of the replaced lines, [from, to), go at the end; those
+    // below move with their lines now.
     const std::size_t from = FirstAt(first);
     const std::size_t to = FirstAt(first + removed);
-    symbols_.erase(symbols_.begin() + static_cast<std::ptrdiff_t>(from),
-                   symbols_.begin() + static_cast<std::ptrdiff_t>(to));
     if (delta != 0) {
-        for (std::size_t s = from; s < symbols_.size(); ++s) symbols_[s].line += delta;
+        for (std::size_t s = to; s < symbols_.size(); ++s) symbols_[s].line += delta;
     }
     // states_[first] stays: the lines above did not change. What the old
     // text left open after the replaced lines is kept to compare with.
     const State oldBoundary = states_[static_cast<std::size_t>(first + removed)];
-    const auto at = states_.begin() + first + 1;
-    states_.erase(at, at + removed);
-    states_.insert(states_.begin() + first + 1, static_cast<std::size_t>(added), State{0});
+    if (added != removed) {
+        const auto at = states_.begin() + first + 1;
+        states_.erase(at, at + removed);
+        states_.insert(states_.begin() + first + 1, static_cast<std::size_t>(added), State{0});
+    }
     std::vector<Symbol> fresh;
     State state = states_[static_cast<std::size_t>(first)];
     int line = first;
@@ -363,12 +396,27 @@ void UnitSymbols::Edit(const LineSource& lines, int first, int removed, int adde
         states_[static_cast<std::size_t>(line) + 1] = state;
         ++line;
     }
-    const std::size_t eraseFrom = FirstAt(first);
-    const std::size_t eraseTo = FirstAt(line);
-    symbols_.erase(symbols_.begin() + static_cast<std::ptrdiff_t>(eraseFrom),
-                   symbols_.begin() + static_cast<std::ptrdiff_t>(eraseTo));
-    symbols_.insert(symbols_.begin() + static_cast<std::ptrdiff_t>(eraseFrom), fresh.begin(),
-                    fresh.end());
+    // The old symbols of the lines read again give way to the fresh ones,
+    // moving the symbols below at most once.
+    const std::size_t eraseFrom = from;
+    const int end = line;
+    const std::size_t eraseTo = static_cast<std::size_t>(
+        std::lower_bound(symbols_.begin() + static_cast<std::ptrdiff_t>(to), symbols_.end(), end,
+                         [](const Symbol& s, int l) { return s.line < l; }) -
+        symbols_.begin());
+    const std::size_t stale = eraseTo - eraseFrom;
+    const auto begin = symbols_.begin() + static_cast<std::ptrdiff_t>(eraseFrom);
+    if (fresh.size() > stale) {
+        symbols_.insert(begin + static_cast<std::ptrdiff_t>(stale),
+                        std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(stale)),
+                        std::make_move_iterator(fresh.end()));
+        std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(stale),
+                  symbols_.begin() + static_cast<std::ptrdiff_t>(eraseFrom));
+    } else {
+        std::move(fresh.begin(), fresh.end(), begin);
+        symbols_.erase(begin + static_cast<std::ptrdiff_t>(fresh.size()),
+                       begin + static_cast<std::ptrdiff_t>(stale));
+    }
 }
 
 std::pair<int, int> UnitSymbols::LocalScope(int line) const {
