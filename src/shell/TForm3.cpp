@@ -85,8 +85,8 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
     toolTimeout_->setRange(kMinToolTimeoutSeconds, kMaxToolTimeoutSeconds);
     toolTimeout_->setSuffix(QStringLiteral(" s"));
     toolTimeout_->setToolTip(
-        QStringLiteral("A DOS tool still running after this long is ended (it may be waiting "
-                       "for a key)."));
+        QStringLiteral("A tool still running after this long is ended, whatever runs it (it "
+                       "may be waiting for a key)."));
     keepDosWindow_->setObjectName(QStringLiteral("KeepDosWindow"));
     dosKeyboardLayout_->setObjectName(QStringLiteral("DosKeyboardLayout"));
     dosKeyboardLayout_->setEditable(true);

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -101,9 +103,18 @@ QString WinePrefixDirectory() {
                            QStringLiteral("/velmora/wine"));
 }
 
+namespace {
+QString WinePrefixMark(const QString& prefix) { return prefix + QStringLiteral("/.velmora-made"); }
+}  // namespace
+
 bool WinePrefixNeedsCreating(const QString& prefix) {
-    // Wine writes the registry files last when it creates a prefix.
-    return !QFileInfo(prefix + QStringLiteral("/system.reg")).isFile();
+    return !QFileInfo(WinePrefixMark(prefix)).isFile();
+}
+
+bool MarkWinePrefixMade(const QString& prefix) {
+    if (!QFileInfo(prefix + QStringLiteral("/drive_c")).isDir()) return false;
+    QFile mark(WinePrefixMark(prefix));
+    return mark.exists() || mark.open(QIODevice::WriteOnly);
 }
 
 QString WinePath(const QString& path) {
@@ -127,10 +138,80 @@ ToolProcess WineToolProcess(const ToolHostSettings& settings, const QString& too
     p.program = settings.wineProgram.isEmpty() ? QStringLiteral("wine") : settings.wineProgram;
     p.arguments = QStringList{toolFile} + arguments;
     p.environment = {QStringLiteral("WINEPREFIX=") + prefix, QStringLiteral("WINEDEBUG=-all"),
-                     // Creating the prefix would otherwise offer to install Mono and Gecko.
-                     QStringLiteral("WINEDLLOVERRIDES=mscoree,mshtml=")};
+                     // Creating the prefix would otherwise offer to install Mono and
+                     // Gecko, and the menu builder would write into the user's home.
+                     QStringLiteral("WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")};
     if (forBuild) {
         p.removedEnvironment = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")};
     }
     return p;
+}
+
+QString WineServerProgram(const ToolHostSettings& settings) {
+    const QString wine = FindHostProgram(settings.wineProgram);
+    if (!wine.isEmpty()) {
+        const QFileInfo beside(QFileInfo(wine).absolutePath() + QStringLiteral("/wineserver"));
+        if (beside.isFile() && beside.isExecutable()) return beside.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("wineserver"));
+}
+
+bool EndWineServer(const ToolHostSettings& settings, const QString& prefix, int waitMs) {
+    // Without the folder there is no server, and wineserver would only complain.
+    if (!QFileInfo(prefix).isDir()) return true;
+    const QString server = WineServerProgram(settings);
+    if (server.isEmpty()) return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEPREFIX"), prefix);
+    QElapsedTimer clock;
+    clock.start();
+    // -k asks the server to end its programs and itself; -w waits until it has.
+    for (const char* option : {"-k", "-w"}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProgram(server);
+        process.setArguments({QString::fromLatin1(option)});
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start();
+        const int left = std::max(1, waitMs - static_cast<int>(clock.elapsed()));
+        if (!process.waitForFinished(left)) {
+            process.kill();
+            process.waitForFinished(1000);
+            return false;
+        }
+        if (process.exitStatus() != QProcess::NormalExit) return false;
+    }
+    return true;
+}
+
+QStringList TerminalNames() {
+    return {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm"),
+            QStringLiteral("gnome-terminal"), QStringLiteral("konsole")};
+}
+
+ToolProcess InTerminal(const QString& terminal, const ToolProcess& command, bool keepOpen) {
+    ToolProcess window = command;
+    window.program = terminal;
+    QStringList shown = QStringList{command.program} + command.arguments;
+    if (keepOpen) {
+        // The command's own arguments follow the script as "$@", never split again.
+        shown = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QStringLiteral("\"$@\"; printf '\\n%s' 'Press Enter to close this "
+                                           "window.'; read answer"),
+                            QStringLiteral("sh")} +
+                shown;
+    }
+    // GNOME's terminal takes the command after "--"; the others after "-e".
+    const bool gnome = QFileInfo(terminal).fileName() == QLatin1String("gnome-terminal");
+    window.arguments = QStringList{gnome ? QStringLiteral("--") : QStringLiteral("-e")} + shown;
+    return window;
+}
+
+QString NoTerminalText(const QString& program) {
+    const QStringList names = TerminalNames();
+    return QStringLiteral("No terminal was found to run ") + program +
+           QStringLiteral(" in. Install one of ") +
+           names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.back() + QStringLiteral(" (for example: sudo apt-get install xterm).");
 }

@@ -59,8 +59,14 @@ QStringList KnownToolNames();
 // writable even when Velmora is installed read-only.
 QString WinePrefixDirectory();
 // Whether Wine still has to create the prefix (the first start, several
-// seconds), which the progress box announces.
+// seconds), which the progress box announces. Wine's own files tell nothing
+// reliable (it writes its registry only when its server ends, maybe long after
+// the first tool), so a prefix counts as made once Velmora has marked it.
 bool WinePrefixNeedsCreating(const QString& prefix);
+// Marks the prefix made: called after a program ran through Wine in it, since
+// Wine makes the prefix before it starts the program. False when the prefix is
+// not there, that is Wine could not make it.
+bool MarkWinePrefixMade(const QString& prefix);
 // The Windows form of a local path inside Wine, on its Z: drive (the root of
 // the file system): "/home/u/Tasm.rsp" gives "Z:\home\u\Tasm.rsp".
 QString WinePath(const QString& path);
@@ -69,9 +75,31 @@ QString FindHostProgram(const QString& program);
 
 // A Win32 tool started through Wine: `settings.wineProgram` with the tool file
 // and its arguments, in Velmora's prefix, Wine's own diagnostics off
-// (WINEDEBUG=-all) and no prompts for Mono or Gecko while the prefix is made.
+// (WINEDEBUG=-all), no prompts for Mono or Gecko while the prefix is made, and
+// Wine's menu builder off, so Wine writes no menus, desktop files or file
+// types into the user's home.
 // A build step (`forBuild`) gets no display (DISPLAY and WAYLAND_DISPLAY
 // removed), so a tool that wants a window fails instead of showing one; Run
 // and Debug keep the display.
 ToolProcess WineToolProcess(const ToolHostSettings& settings, const QString& toolFile,
                             const QStringList& arguments, const QString& prefix, bool forBuild);
+
+// Wine's server program for `settings.wineProgram`: "wineserver" beside it, or
+// on PATH; "" when there is none.
+QString WineServerProgram(const ToolHostSettings& settings);
+// Ends Wine's server for `prefix`, and with it every Wine program still
+// running there, and waits up to `waitMs` for it to be gone. True when no
+// server of that prefix runs afterwards (or there was none).
+bool EndWineServer(const ToolHostSettings& settings, const QString& prefix, int waitMs = 15000);
+
+// --- Terminals -------------------------------------------------------------------
+
+// The terminals Velmora opens a window with, in the order it tries them.
+QStringList TerminalNames();
+// `command` shown in `terminal` (a terminal program, named as in
+// TerminalNames() or by its path), with the option that terminal takes before
+// a command. With `keepOpen` the window waits for Enter once the command has
+// ended, so its last lines can be read.
+ToolProcess InTerminal(const QString& terminal, const ToolProcess& command, bool keepOpen);
+// What Run and Debug say when no terminal is installed to show `program` in.
+QString NoTerminalText(const QString& program);

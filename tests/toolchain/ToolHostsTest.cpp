@@ -4,15 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "store/ConfigData.h"
+#include "support/EnvScope.h"
+#include "support/FakeToolchain.h"
+#include "support/TempDir.h"
 #include "toolchain/ToolHosts.h"
 #include "toolchain/hosts/HostChoice.h"
 #include "toolchain/ToolRunner.h"
-#include "store/ConfigData.h"
-#include "support/FakeToolchain.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -236,33 +238,6 @@ TEST(ToolHostSettings, ProgramPathsAreReadAsStoredPaths) {
 
 // --- Wine ----------------------------------------------------------------------
 
-// Sets an environment variable for the length of a scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull()) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-    ~EnvScope() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 TEST(Wine, PrefixIsVelmorasOwnInTheUsersDataFolder) {
     {
         EnvScope xdg("XDG_DATA_HOME", "/srv/data/");
@@ -277,13 +252,21 @@ TEST(Wine, PrefixIsVelmorasOwnInTheUsersDataFolder) {
     EXPECT_NE(WinePrefixDirectory(), QDir::homePath() + Q("/.wine"));
 }
 
-TEST(Wine, PrefixNeedsCreatingUntilItHoldsItsRegistry) {
+// Wine writes its registry files only when its server ends, seconds after the
+// first program: neither they nor the folders tell that the prefix is made.
+TEST(Wine, PrefixNeedsCreatingUntilVelmoraMarkedItMade) {
     TempDir dir;
     const QString prefix = dir.File(Q("wine"));
     EXPECT_TRUE(WinePrefixNeedsCreating(prefix));
-    dir.MakeDir(Q("wine/drive_c/"));
+    EXPECT_FALSE(MarkWinePrefixMade(prefix));  // Wine made nothing: nothing to mark
     EXPECT_TRUE(WinePrefixNeedsCreating(prefix));
     dir.Write(Q("wine/system.reg"), "WINE REGISTRY Version 2\n");
+    EXPECT_TRUE(WinePrefixNeedsCreating(prefix));
+    dir.MakeDir(Q("wine/drive_c/"));
+    EXPECT_TRUE(WinePrefixNeedsCreating(prefix));
+    EXPECT_TRUE(MarkWinePrefixMade(prefix));
+    EXPECT_FALSE(WinePrefixNeedsCreating(prefix));
+    EXPECT_TRUE(MarkWinePrefixMade(prefix));  // again: still made
     EXPECT_FALSE(WinePrefixNeedsCreating(prefix));
 }
 
@@ -302,6 +285,9 @@ TEST(Wine, ABuildStepRunsTheToolThroughWineWithoutADisplay) {
     EXPECT_EQ(p.arguments, (QStringList{Q("/t/TASM32.EXE"), Q("@/my ide/Tasm.rsp")}));
     EXPECT_TRUE(p.environment.contains(Q("WINEPREFIX=/p/wine")));
     EXPECT_TRUE(p.environment.contains(Q("WINEDEBUG=-all")));
+    // No prompts for Mono or Gecko, and no menu entries in the user's home.
+    EXPECT_TRUE(
+        p.environment.contains(Q("WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")));
     EXPECT_TRUE(p.removedEnvironment.contains(Q("DISPLAY")));
     EXPECT_TRUE(p.removedEnvironment.contains(Q("WAYLAND_DISPLAY")));
     EXPECT_TRUE(p.workingDirectory.isEmpty());  // the step's current directory
@@ -348,14 +334,16 @@ TEST(Wine, TheRunnerHandsTheEnvironmentAsBuilt) {
 }
 
 // The real Wine, where it is installed: a Win32 console program that Wine
-// cannot find still ends, without a display and in Velmora's prefix.
+// cannot find still ends, without a display and in Velmora's prefix, which
+// counts as made once the program has run, although Wine's server still runs.
 TEST(Wine, RealWineRunsWithoutADisplay) {
     const QString wine = FindHostProgram(Q("wine"));
     if (wine.isEmpty()) {
-        GTEST_SKIP() << "wine is not installed (32-bit tools need wine32:i386, about 700 MB, "
-                        "which install-deps does not bring)";
+        GTEST_SKIP() << "wine is not installed (scripts/install-deps --wine installs it)";
     }
     TempDir dir;
+    EnvScope home("HOME", dir.MakeDir(Q("home/")).toUtf8());
+    const QString prefix = dir.File(Q("prefix"));
     ToolHostSettings settings;
     settings.wineProgram = wine;
     ToolRunner runner;
@@ -363,13 +351,16 @@ TEST(Wine, RealWineRunsWithoutADisplay) {
     bool done = false;
     QObject::connect(&runner, &ToolRunner::finished, [&] { done = true; });
     QObject::connect(&runner, &ToolRunner::failedToStart, [&] { done = true; });
-    runner.Start(WineToolProcess(settings, Q("cmd.exe"), {Q("/c"), Q("echo"), Q("velmora")},
-                                 dir.File(Q("prefix")), true),
-                 dir.File(Q("out")));
+    runner.Start(
+        WineToolProcess(settings, Q("cmd.exe"), {Q("/c"), Q("echo"), Q("velmora")}, prefix, true),
+        dir.File(Q("out")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
     EXPECT_EQ(runner.Outcome(), RunOutcome::Finished);
     EXPECT_TRUE(TempDir::Read(dir.File(Q("out"))).contains("velmora"));
-    EXPECT_FALSE(WinePrefixNeedsCreating(dir.File(Q("prefix"))));
+    EXPECT_TRUE(WinePrefixNeedsCreating(prefix));
+    EXPECT_TRUE(MarkWinePrefixMade(prefix));
+    EXPECT_FALSE(WinePrefixNeedsCreating(prefix));
+    EXPECT_TRUE(EndWineServer(settings, prefix));
     EXPECT_EQ(KillChildProcesses(), 0);
 }
 
@@ -383,6 +374,69 @@ TEST(Wine, FindHostProgram) {
     EXPECT_FALSE(FindHostProgram(Q("sh")).isEmpty());
     EXPECT_EQ(FindHostProgram(Q("no-such-velmora-host")), QString());
     EXPECT_EQ(FindHostProgram(QString()), QString());
+}
+
+// --- Terminals -------------------------------------------------------------------
+
+TEST(Terminal, EachTerminalGetsTheCommandAfterItsOwnOption) {
+    ToolProcess wine;
+    wine.program = Q("wine");
+    wine.arguments = {Q("/p q/HELLO.EXE"), Q("a b")};
+    wine.environment = {Q("WINEPREFIX=/p")};
+    const QString keep =
+        Q("\"$@\"; printf '\\n%s' 'Press Enter to close this window.'; read answer");
+    struct Case {
+        const char* terminal;
+        bool keepOpen;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"/usr/bin/x-terminal-emulator",
+         false,
+         {Q("-e"), Q("wine"), Q("/p q/HELLO.EXE"), Q("a b")}},
+        {"/usr/bin/xterm",
+         true,
+         {Q("-e"), Q("/bin/sh"), Q("-c"), keep, Q("sh"), Q("wine"), Q("/p q/HELLO.EXE"), Q("a b")}},
+        {"/usr/bin/gnome-terminal", false, {Q("--"), Q("wine"), Q("/p q/HELLO.EXE"), Q("a b")}},
+        {"konsole",
+         true,
+         {Q("-e"), Q("/bin/sh"), Q("-c"), keep, Q("sh"), Q("wine"), Q("/p q/HELLO.EXE"), Q("a b")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        const ToolProcess window = InTerminal(Q(c.terminal), wine, c.keepOpen);
+        EXPECT_EQ(window.program, Q(c.terminal));
+        EXPECT_EQ(window.arguments, c.arguments);
+        EXPECT_EQ(window.environment, wine.environment);
+    }
+}
+
+// The window's script really waits for Enter after the command, and hands the
+// command its arguments unsplit.
+TEST(Terminal, AKeptWindowWaitsForEnterAfterTheCommand) {
+    TempDir dir;
+    ToolProcess command;
+    command.program = Q("/bin/sh");
+    command.arguments = {Q("-c"), Q("printf '%s|' \"$@\" > '") + dir.File(Q("ran")) + Q("'"),
+                         Q("sh"), Q("a b"), Q("c")};
+    const ToolProcess window = InTerminal(Q("xterm"), command, true);
+    QProcess shell;
+    shell.start(window.arguments[1], window.arguments.mid(2));
+    ASSERT_TRUE(shell.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.File(Q("ran"))); }, kGiveUpMs));
+    EXPECT_EQ(TempDir::Read(dir.File(Q("ran"))), "a b|c|");
+    EXPECT_FALSE(shell.waitForFinished(300));
+    shell.write("\n");
+    EXPECT_TRUE(shell.waitForFinished(kGiveUpMs));
+    EXPECT_TRUE(shell.readAllStandardOutput().endsWith("Press Enter to close this window."));
+}
+
+TEST(Terminal, WithoutOneTheMessageNamesWhatToInstall) {
+    EXPECT_EQ(TerminalNames(), (QStringList{Q("x-terminal-emulator"), Q("xterm"),
+                                            Q("gnome-terminal"), Q("konsole")}));
+    EXPECT_EQ(NoTerminalText(Q("HELLO.EXE")),
+              Q("No terminal was found to run HELLO.EXE in. Install one of x-terminal-emulator, "
+                "xterm, gnome-terminal or konsole (for example: sudo apt-get install xterm)."));
 }
 
 }  // namespace

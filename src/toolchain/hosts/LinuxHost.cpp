@@ -32,9 +32,8 @@ void LinuxHost::StartDebugger(const DebugTarget& target) {
 
 void LinuxHost::StartShell() {
     // The desktop's terminal starts the user's shell in the current directory.
-    const char* const terminals[] = {"x-terminal-emulator", "xterm", "gnome-terminal", "konsole"};
-    for (const char* terminal : terminals) {
-        if (StartWindow({QString::fromLatin1(terminal), {}, {}, {}, {}})) return;
+    for (const QString& terminal : TerminalNames()) {
+        if (StartWindow({terminal, {}, {}, {}, {}})) return;
     }
     Context().dialogs->MessageBox(
         QStringLiteral("Could not run x-terminal-emulator, xterm, gnome-terminal or konsole."),

@@ -1,5 +1,6 @@
 #include "toolchain/hosts/ToolHost.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,16 +11,15 @@
 
 bool ToolHost::StartWindow(const ToolProcess& tool) const { return context_.startProgram(tool); }
 
-bool ToolHost::StartInConsole(const ToolProcess& tool) const {
-    for (const char* name : {"x-terminal-emulator", "xterm"}) {
-        const QString terminal = QStandardPaths::findExecutable(QString::fromLatin1(name));
+bool ToolHost::StartInConsole(const ToolProcess& tool, const QString& shownProgram,
+                              bool keepOpen) const {
+    for (const QString& name : TerminalNames()) {
+        const QString terminal = QStandardPaths::findExecutable(name);
         if (terminal.isEmpty()) continue;
-        ToolProcess console = tool;
-        console.program = terminal;
-        console.arguments = QStringList{QStringLiteral("-e"), tool.program} + tool.arguments;
-        return StartWindow(console);
+        return StartWindow(InTerminal(terminal, tool, keepOpen));
     }
-    return false;
+    context_.dialogs->ShowMessage(NoTerminalText(ToolFileName(shownProgram)));
+    return true;
 }
 
 void ToolHost::CouldNotRun() const {
@@ -27,7 +27,8 @@ void ToolHost::CouldNotRun() const {
 }
 
 bool RunStepsOneByOne(const HostContext& context, std::span<BuildStep> steps,
-                      const std::function<ToolProcess(const BuildStep&, QString& label)>& process) {
+                      const std::function<ToolProcess(const BuildStep&, QString& label)>& process,
+                      const std::function<bool(const BuildStep&)>& finished) {
     HostSession& session = *context.session;
     for (BuildStep& step : steps) {
         FileWriteError writeError;
@@ -38,7 +39,35 @@ bool RunStepsOneByOne(const HostContext& context, std::span<BuildStep> steps,
         QString label = step.label;
         const ToolProcess tool = process(step, label);
         const QString& output = context.messageFile;
-        switch (session.RunTool(tool, output, label, RunWatch{})) {
+        // A tool still running after the time-out is stopped, whichever host runs it.
+        const int timeoutSeconds = label == step.label ? context.settings.toolTimeoutSeconds : 0;
+        bool timedOut = false;
+        QElapsedTimer clock;
+        clock.start();
+        RunWatch watch;
+        if (timeoutSeconds > 0) {
+            watch.pollMs = 100;
+            watch.poll = [&](RunControl& control) {
+                if (timedOut || clock.elapsed() <= qint64(timeoutSeconds) * 1000) return;
+                timedOut = true;
+                control.Cancel();
+            };
+        }
+        const RunOutcome outcome = session.RunTool(tool, output, label, watch);
+        if (outcome == RunOutcome::Cancelled && timedOut) {
+            QByteArray printed;
+            ReadWholeFile(output, printed);
+            session.AddToolOutput(step.rule, printed);
+            session.StopBuild(
+                ToolFileName(step.toolFile.isEmpty() ? step.toolPath : step.toolFile) +
+                QStringLiteral(" did not end within %1 seconds and was stopped. A "
+                               "tool that waits for input cannot get any during a "
+                               "build.")
+                    .arg(timeoutSeconds));
+            return false;
+        }
+        if (outcome == RunOutcome::Finished && finished && !finished(step)) return false;
+        switch (outcome) {
             case RunOutcome::OutputNotCreated:
                 session.FileNotWritten({output, session.RunOutputError()});
                 return false;

@@ -134,8 +134,11 @@ protected:
     HostSession& Session() const { return *context_.session; }
     // The one way a host starts a window.
     bool StartWindow(const ToolProcess& tool) const;
-    // The program in a terminal window of its own, as Run and Debug show console programs.
-    bool StartInConsole(const ToolProcess& tool) const;
+    // The program in a terminal window of its own, as Run and Debug show
+    // console programs; with `keepOpen` the window waits for Enter at the end.
+    // Says itself, naming `shownProgram`, when no terminal is installed; false
+    // only when a terminal was found but could not be started.
+    bool StartInConsole(const ToolProcess& tool, const QString& shownProgram, bool keepOpen) const;
     // "Could not run executable.", the message of a Run or Debug that could not start.
     void CouldNotRun() const;
 
@@ -145,9 +148,13 @@ private:
 
 // Hosts that run one process per step share this: the response files are
 // written, the tool runs with its output in the message file, and its lines are kept.
-// `process` makes the tool's process and may change the label the user sees.
+// `process` makes the tool's process and may change the label the user sees;
+// a step it relabels is the host preparing itself, which the tool time-out
+// does not count. `finished`, when given, checks a step that ran to its end
+// and returns false (having told the user) when the build cannot go on.
 bool RunStepsOneByOne(const HostContext& context, std::span<BuildStep> steps,
-                      const std::function<ToolProcess(const BuildStep&, QString& label)>& process);
+                      const std::function<ToolProcess(const BuildStep&, QString& label)>& process,
+                      const std::function<bool(const BuildStep&)>& finished = {});
 
 // A program starts through the system when it needs nothing more than its
 // arguments, so the system's double sees every plain start; otherwise with

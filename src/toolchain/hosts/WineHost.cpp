@@ -1,5 +1,8 @@
 #include "toolchain/hosts/WineHost.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/Dialogs.h"
 
 QString WineSystem::ShortPath(const QString& path) const {
@@ -28,17 +31,37 @@ std::optional<QString> WineHost::MissingEmulator(const QString& toolFile) const 
 }
 
 bool WineHost::RunSteps(std::span<BuildStep> steps) {
-    return RunStepsOneByOne(Context(), steps, [this](const BuildStep& step, QString& label) {
-        if (WinePrefixNeedsCreating(Prefix())) label = QStringLiteral("Preparing Wine…");
-        return WineToolProcess(Context().settings, step.toolFile, step.arguments, Prefix(), true);
-    });
+    // Wine makes a missing prefix, but not the folders above it.
+    const QString parent = QFileInfo(Prefix()).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        Session().StopBuild(QStringLiteral("Could not create the folder ") + parent +
+                            QStringLiteral(" for Velmora's Wine prefix."));
+        return false;
+    }
+    return RunStepsOneByOne(
+        Context(), steps,
+        [this](const BuildStep& step, QString& label) {
+            if (WinePrefixNeedsCreating(Prefix())) label = QStringLiteral("Preparing Wine…");
+            return WineToolProcess(Context().settings, step.toolFile, step.arguments, Prefix(),
+                                   true);
+        },
+        [this](const BuildStep& step) {
+            // Wine ends at once when it cannot make its prefix, and the tool never ran.
+            if (MarkWinePrefixMade(Prefix())) return true;
+            Session().StopBuild(QStringLiteral("Wine could not prepare its prefix ") + Prefix() +
+                                QStringLiteral(", so ") + ToolFileName(step.toolFile) +
+                                QStringLiteral(" did not run. Wine's own messages are on "
+                                               "Velmora's standard error."));
+            return false;
+        });
 }
 
 void WineHost::StartProgram(const RunTarget& target) {
     if (const std::optional<QString> missing = MissingEmulator(target.file)) {
         return Session().StopBuild(*missing);
     }
-    if (!StartInConsole(WineToolProcess(Context().settings, target.file, {}, Prefix(), false)))
+    if (!StartInConsole(WineToolProcess(Context().settings, target.file, {}, Prefix(), false),
+                        target.file, Context().settings.keepDosWindowOpen))
         CouldNotRun();
 }
 
@@ -51,7 +74,8 @@ void WineHost::StartDebugger(const DebugTarget& target) {
     }
     if (target.programFile.isEmpty()) return CouldNotRun();
     if (!StartInConsole(WineToolProcess(Context().settings, target.debuggerFile,
-                                        {WinePath(target.programFile)}, Prefix(), false)))
+                                        {WinePath(target.programFile)}, Prefix(), false),
+                        target.debuggerFile, false))
         CouldNotRun();
 }
 
@@ -61,7 +85,8 @@ void WineHost::StartShell() {
         return Session().StopBuild(*missing);
     }
     if (!StartInConsole(
-            WineToolProcess(Context().settings, QStringLiteral("cmd"), {}, Prefix(), false))) {
+            WineToolProcess(Context().settings, QStringLiteral("cmd"), {}, Prefix(), false),
+            QStringLiteral("cmd.exe"), false)) {
         Context().dialogs->MessageBox(QStringLiteral("Could not run cmd.exe."),
                                       QStringLiteral("Error"), MsgButtons::OkCancel);
     }
