@@ -16,16 +16,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "toolchain/DosBoxRun.h"
-#include "toolchain/ToolHosts.h"
-#include "toolchain/ui/BuildDriver.h"
-#include "toolchain/ui/BuildWindowBase.h"
-#include "toolchain/ui/ProgressBoxWatch.h"
 #include "project/ProjectOptions.h"
 #include "project/ui/ProjectManager.h"
 #include "shell/TForm3.h"
 #include "support/FakeToolchain.h"
 #include "support/WindowFixture.h"
+#include "toolchain/DosBoxRun.h"
+#include "toolchain/ToolHosts.h"
+#include "toolchain/ui/BuildDriver.h"
+#include "toolchain/ui/BuildWindowBase.h"
+#include "toolchain/ui/ProgressBoxWatch.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
@@ -503,6 +503,8 @@ TEST_F(DosBoxBuildTest, AWin32ToolRunsThroughWineOnceAStepWithWindowsPaths) {
     settings.wineProgram = wine;
     StartWithTools();
     form->Build().winePrefix = work.path() + Q("prefix");
+    // What Wine makes before it runs a program; without it the build stops.
+    work.MakeDir(Q("prefix/drive_c/"));
     form->Project().Options().SetChoice(TProjectOptions::AO_WhatCompiler, 2);
     UnitWith("  nop\r\n");
     UnitWith("  nop\r\n");
@@ -519,6 +521,30 @@ TEST_F(DosBoxBuildTest, AWin32ToolRunsThroughWineOnceAStepWithWindowsPaths) {
     unit.replace(QLatin1Char('/'), QLatin1Char('\\'));
     EXPECT_TRUE(ExeFile("Tasm.rsp").endsWith(unit.toUtf8() + "\r\n"));
     EXPECT_EQ(DosBoxStarts(), 0);
+}
+
+// A Wine that ends without making its prefix (a folder it cannot create or
+// enter) ran no tool: the build says so instead of ending without messages.
+TEST_F(DosBoxBuildTest, AWineThatMakesNoPrefixStopsTheBuildWithABox) {
+    work.Write(Q("tools/TASM32.EXE"), PeStub());
+    const QString wine =
+        work.Write(Q("fake-wine"), "#!/bin/sh\necho 'wine: chdir failed' >&2\nexit 1\n");
+    QFile::setPermissions(wine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings.wineProgram = wine;
+    StartWithTools();
+    const QString prefix = work.path() + Q("data/velmora/wine");
+    form->Build().winePrefix = prefix;
+    form->Project().Options().SetChoice(TProjectOptions::AO_WhatCompiler, 2);
+    UnitWith("  nop\r\n");
+    AnswerSaves({Q("a.asm")});
+    dialogs.Box(MsgAnswer::Ok, Q("Wine could not prepare its prefix ") + prefix +
+                                   Q(", so TASM32.EXE did not run. Wine's own messages are on "
+                                     "Velmora's standard error."));
+    Trigger("Make1");
+    EXPECT_EQ(dialogs.shown().back().caption, Q("Error"));
+    EXPECT_EQ(Outcome(), Q("Make stopped: ") + dialogs.shown().back().text);
+    // The folders above the prefix were made for Wine.
+    EXPECT_TRUE(QFileInfo(work.path() + Q("data/velmora")).isDir());
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ protected:
         };
     }
 
+    // Whether the latest terminal has ended, or ends within the give-up time.
+    bool WindowEnds() const {
+        return window_->state() == QProcess::NotRunning || window_->waitForFinished(kGiveUpMs);
+    }
+
     ToolHostSettings settings;
     QString wine_;
     QStringList prefixes_;
@@ -317,10 +322,11 @@ TEST_F(WineBuildTest, RunStartsTheProgramInATerminalThatStaysOpenWhenAsked) {
             EXPECT_TRUE(
                 WaitUntil([&] { return window_->readAllStandardOutput().contains("Press Enter"); },
                           kGiveUpMs));
-            EXPECT_FALSE(window_->waitForFinished(300));
+            QTest::qWait(300);
+            EXPECT_EQ(window_->state(), QProcess::Running);
             window_->write("\n");
         }
-        EXPECT_TRUE(window_->waitForFinished(kGiveUpMs));
+        EXPECT_TRUE(WindowEnds());
         window_.reset();
     }
 }
@@ -339,7 +345,7 @@ TEST_F(WineBuildTest, DebugStartsTd32OnTheBuiltProgram) {
     EXPECT_TRUE(
         WaitUntil([&] { return TempDir::Read(proj + Q("TD.TXT")).endsWith(expected); }, kGiveUpMs))
         << TempDir::Read(proj + Q("TD.TXT")).toStdString();
-    EXPECT_TRUE(window_->waitForFinished(kGiveUpMs));
+    EXPECT_TRUE(WindowEnds());
     window_.reset();
 }
 
