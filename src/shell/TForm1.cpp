@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/CodePages.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/PosixSystem.h"
@@ -43,6 +44,7 @@
 #include "store/RecordFile.h"
 #include "toolchain/ui/BuildDriver.h"
 #include "tools/ui/TForm4.h"
+#include "units/EditorSettings.h"
 #include "units/ui/SymbolNavigator.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
@@ -152,6 +154,18 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     statusPanel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(statusPanel0_);
     status->addWidget(statusPanel1_, 1);
+    codePageSelector_ = new QComboBox(status);
+    codePageSelector_->setObjectName(QStringLiteral("CodePageSelector"));
+    codePageSelector_->setToolTip(
+        QStringLiteral("The code page this unit is shown in; the file's bytes stay as they are."));
+    codePageSelector_->setFocusPolicy(Qt::NoFocus);
+    for (int number : CodePage::Numbers()) {
+        codePageSelector_->addItem(QStringLiteral("CP ") + QString::number(number), number);
+        codePageSelector_->setItemData(codePageSelector_->count() - 1,
+                                       CodePage::Get(number).Title(), Qt::ToolTipRole);
+    }
+    connect(codePageSelector_, &QComboBox::activated, this, &TForm1::CodePageSelected);
+    status->addPermanentWidget(codePageSelector_);
     setStatusBar(status);
     BuildWorkArea();
 
@@ -162,6 +176,8 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     project_->FillLibDirList();
     ConfigList.Load(system_.ExecutableDirectory() + QStringLiteral("Velmora.ini"));
     RestoreWindowState();
+    units_->ApplyEditorSettings(EditorSettings::FromConfig(ConfigList));
+    connect(units_, &UnitManager::CurrentUnitChanged, this, &TForm1::ShowUnitCodePage);
     project_->ResetProject();
     units_->NewUnit();
     UpdateCaption();
@@ -211,6 +227,72 @@ void TForm1::AddExtraKeys() {
     On("NextMessage", &TForm1::NextMessageClick);
     On("PreviousMessage", &TForm1::PreviousMessageClick);
     On("FindNextAgain", &TForm1::FindNextAgainClick);
+
+    // Text size: Ctrl with +, - and 0, on the main keys and the keypad; Ctrl+=
+    // is Ctrl++ without Shift on keyboards that have + above =.
+    const std::pair<const char*, QList<QKeySequence>> zoomKeys[] = {
+        {"ZoomIn",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+          QKeySequence(Qt::CTRL | Qt::Key_Equal)}},
+        {"ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}},
+        {"ZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}}};
+    for (const auto& [name, shortcuts] : zoomKeys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(shortcuts);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        commands_.insert(a->objectName(), a);
+    }
+    On("ZoomIn", &TForm1::ZoomInClick);
+    On("ZoomOut", &TForm1::ZoomOutClick);
+    On("ZoomReset", &TForm1::ZoomResetClick);
+}
+
+void TForm1::ZoomInClick() { units_->Zoom(1); }
+
+void TForm1::ZoomOutClick() { units_->Zoom(-1); }
+
+void TForm1::ZoomResetClick() { units_->Zoom(0); }
+
+void TForm1::ShowUnitCodePage() {
+    TUnit* unit = units_->Current();
+    codePageSelector_->setEnabled(unit != nullptr);
+    if (unit == nullptr) return;
+    codePageSelector_->setCurrentIndex(codePageSelector_->findData(unit->CodePageNumber()));
+}
+
+void TForm1::CodePageSelected(int index) {
+    TUnit* unit = units_->Current();
+    if (unit == nullptr) return;
+    unit->SetCodePage(codePageSelector_->itemData(index).toInt());
+    unit->setFocus();
+    StoreCodePages();
+}
+
+void TForm1::ApplyRememberedCodePages() {
+    if (!project_->ProjectNamed) return;
+    const QHash<QString, int> pages = StoredUnitCodePages(ConfigList, project_->ProjectFileName);
+    if (pages.isEmpty()) return;
+    for (int i = 0; i < units_->Count(); ++i) {
+        TUnit* unit = units_->At(i);
+        const auto it = pages.constFind(unit->Document().FileName);
+        if (it != pages.constEnd()) unit->SetCodePage(*it);
+    }
+    ShowUnitCodePage();
+}
+
+void TForm1::StoreCodePages() {
+    if (!project_->ProjectNamed) return;
+    const int usual = units_->EditorSettingsInUse().defaultCodePage;
+    QHash<QString, int> pages;
+    for (int i = 0; i < units_->Count(); ++i) {
+        const TUnit* unit = units_->At(i);
+        if (unit->Document().HasFile && unit->CodePageNumber() != usual) {
+            pages.insert(unit->Document().FileName, unit->CodePageNumber());
+        }
+    }
+    StoreUnitCodePages(ConfigList, project_->ProjectFileName, pages);
 }
 
 void TForm1::NextMessageClick() { build_->GoToNextMessage(); }
@@ -716,7 +798,11 @@ TForm5& TForm1::ResourceShell() {
     return *form5_;
 }
 
-void TForm1::Settings1Click() { Settings().exec(); }
+void TForm1::Settings1Click() {
+    if (Settings().exec() == QDialog::Accepted) {
+        units_->ApplyEditorSettings(EditorSettings::FromConfig(ConfigList));
+    }
+}
 
 void TForm1::About1Click() { About().exec(); }
 
@@ -765,7 +851,9 @@ void TForm1::NewProject1Click() {
     UpdateCaption();
 }
 
-void TForm1::FileOpenButClick() { units_->OpenUnit(); }
+void TForm1::FileOpenButClick() {
+    if (units_->OpenUnit()) ApplyRememberedCodePages();
+}
 
 void TForm1::ProjectOpenClick() {
     if (!project_->AskSaveProject()) return;
@@ -778,6 +866,7 @@ void TForm1::ProjectOpenClick() {
 void TForm1::AfterProjectLoad() {
     // Loading adds units as the current one; only the Units page shows them.
     if (!IsUnitsPageActive()) units_->HideUnits();
+    ApplyRememberedCodePages();
     UpdateCaption();
     RememberProject();
 }
@@ -836,6 +925,7 @@ void TForm1::OpenFromCommandLine(const QStringList& files) {
 
 void TForm1::RememberProject() {
     if (!project_->ProjectNamed) return;
+    StoreCodePages();
     recentProjects_ = WindowState::AddRecent(recentProjects_, project_->ProjectFileName);
     UpdateReopenMenu();
 }

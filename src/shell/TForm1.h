@@ -111,6 +111,13 @@ public:
     void DosShell1Click();
     void ViewMessagesItemClick();
     void Settings1Click();
+    // Zoom in (Ctrl++), out (Ctrl+-) and back (Ctrl+0) in every unit.
+    void ZoomInClick();
+    void ZoomOutClick();
+    void ZoomResetClick();
+    // The status bar's code page chooser: the current unit is shown in the
+    // code page chosen, and the project remembers it.
+    void CodePageSelected(int index);
     void Contents1Click();
     void About1Click();
     void HideMessages1Click();
@@ -178,6 +185,13 @@ private:
     std::array<QToolButton*, 4> unitToolButtons_{};  // FileNew, FileRemove, FileOpenBut, FileSave
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
+    QComboBox* codePageSelector_ = nullptr;
+    // The selector shows the current unit's code page.
+    void ShowUnitCodePage();
+    // The code pages the project remembers for its units, put on them; and the
+    // units' code pages stored for the project.
+    void ApplyRememberedCodePages();
+    void StoreCodePages();
 
     QMenu* file1_ = nullptr;
     QMenu* edit1_ = nullptr;

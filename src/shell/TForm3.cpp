@@ -22,6 +22,7 @@
 
 #include "platform/Paths.h"
 #include "store/ConfigData.h"
+#include "units/ui/EditorSettingsPanel.h"
 
 TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDirectory)
     : QDialog(parent),
@@ -35,7 +36,8 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
       keepDosWindow_(
           new QCheckBox(QStringLiteral("Keep the window open after the program ends"), this)),
       dosKeyboardLayout_(new QComboBox(this)),
-      toolsFound_(new QTreeWidget(this)) {
+      toolsFound_(new QTreeWidget(this)),
+      editorPanel_(new EditorSettingsPanel(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
@@ -136,6 +138,13 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
     grid->addWidget(group, 2, 1, 1, 2);
     grid->addWidget(hosts, 3, 0, 1, 3);
     grid->setRowStretch(3, 1);
+    // The editor's settings beside the tools', in a page of their own.
+    auto* editor = new QGroupBox(QStringLiteral("Editor"), this);
+    editor->setObjectName(QStringLiteral("EditorPage"));
+    auto* editorLayout = new QVBoxLayout(editor);
+    editorLayout->addWidget(editorPanel_);
+    editorLayout->addStretch(1);
+    grid->addWidget(editor, 0, 3, 4, 1);
     resize(361, 220);
 
     // Without a usable stored directory the chooser starts where Velmora started.
@@ -149,6 +158,7 @@ TForm3::TForm3(TConfigDataList& config, QWidget* parent, const QString& startDir
         if (stored->Size() >= 1) SetDebuggerIndex(static_cast<signed char>(stored->Data[0]));
     }
     SetHostSettings(ToolHostSettings::FromConfig(config_));
+    editorPanel_->Show(EditorSettings::FromConfig(config_));
 
     for (QLineEdit* edit : {dir_, dosBoxProgram_, wineProgram_}) {
         connect(edit, &QLineEdit::textChanged, this, &TForm3::UpdateToolsFound);
@@ -239,7 +249,8 @@ void TForm3::BrowseClick() {
 }
 
 void TForm3::Button1Click() {
-    // The tool-host keys go first, so the two original keys stay the last two.
+    // The tool-host and editor keys go first, so the two original keys stay the last two.
+    editorPanel_->Edited().ToConfig(config_);
     HostSettings().ToConfig(config_);
     PutStoredText(config_, kTasmExecDirectoryKey, ToolsDirectory());
     QByteArray debugger(4, '\0');

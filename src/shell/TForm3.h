@@ -14,6 +14,7 @@ class QLineEdit;
 class QSpinBox;
 class QTreeWidget;
 class TConfigDataList;
+class EditorSettingsPanel;
 
 class TForm3 : public QDialog {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     ToolHostSettings HostSettings() const;
     void SetHostSettings(const ToolHostSettings& settings);
 
+    // The editor's page; OK stores what it shows.
+    EditorSettingsPanel& EditorPanel() { return *editorPanel_; }
+
     void Button1Click();
     void BrowseClick();
     // Lists, for the directory shown, each tool found and how it will run.
@@ -56,4 +60,5 @@ private:
     QCheckBox* keepDosWindow_;
     QComboBox* dosKeyboardLayout_;
     QTreeWidget* toolsFound_;
+    EditorSettingsPanel* editorPanel_;
 };

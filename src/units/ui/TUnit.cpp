@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include "platform/Ansi.h"
+#include "platform/CodePages.h"
 #include "units/ui/AsmLexer.h"
 
 namespace {
@@ -127,7 +130,10 @@ QString EditorFamily() {
 
 }  // namespace
 
-TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabStops) {
+TUnit::TUnit(QWidget* parent)
+    : QsciScintilla(parent),
+      TabStops(UnitText::kTabStops),
+      codePage_(&CodePage::Get(CodePage::kDefault)) {
     setObjectName(QStringLiteral("Unit"));
     // 8-bit text with CR LF line ends: one byte is one character, as in the file.
     setUtf8(false);
@@ -184,6 +190,7 @@ TUnit::TUnit(QWidget* parent) : QsciScintilla(parent), TabStops(UnitText::kTabSt
             [this](int position, int type, const char*, int, int, int, int, int, int, int) {
                 // Before the text goes in, so that the set-up colours an empty document.
                 if (type & SC_MOD_BEFOREINSERT) EnsureHighlighting();
+                if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) bytesCacheValid_ = false;
                 ClearMarkOnEditedLine(position, type);
             });
     connect(this, &QsciScintilla::textChanged, this, &TUnit::UnitChange);
@@ -276,6 +283,8 @@ void TUnit::ApplyPalette() {
     setSelectionBackgroundColor(p.color(QPalette::Highlight));
     setSelectionForegroundColor(p.color(QPalette::HighlightedText));
     setMarginsBackgroundColor(p.color(QPalette::Window));
+    setEdgeColor(p.color(QPalette::Mid));
+    setWhitespaceForegroundColor(p.color(QPalette::PlaceholderText));
     setMarginsForegroundColor(p.color(QPalette::WindowText));
 }
 
@@ -307,7 +316,13 @@ void TUnit::keyPressEvent(QKeyEvent* e) {
     } else if (IsReturnKey(e)) {
         typed = '\r';
     } else if (IsTyping(e)) {
-        typed = Ansi::FromString(e->text()).at(0);
+        if (RefuseTyped(e->text())) {
+            e->accept();
+            return;
+        }
+        unsigned char byte = '?';
+        codePage_->Holds(e->text().at(0), &byte);
+        typed = static_cast<char>(byte);
     }
     if (typed != 0 && UnitKeyPress(typed)) {
         e->accept();
@@ -321,8 +336,8 @@ void TUnit::keyPressEvent(QKeyEvent* e) {
         EnterPressed = false;
         return;
     }
-    if (typed != 0) {
-        const QByteArray bytes = Ansi::FromString(e->text());
+    if (typed != 0 && !converted_) {
+        const QByteArray bytes = codePage_->FromString(e->text());
         // The editor's own typing knows only Latin-1; the windows-1252 letters
         // that Latin-1 lacks (€, Š, “ ...) go in as their bytes here.
         const bool special = std::any_of(bytes.begin(), bytes.end(), [](char c) {
@@ -351,18 +366,49 @@ void TUnit::mousePressEvent(QMouseEvent* e) {
 QByteArray TUnit::fromMimeData(const QMimeData* source, bool& rectangular) const {
     const QByteArray base = QsciScintilla::fromMimeData(source, rectangular);
     if (base.isNull()) return base;
-    return UnitText::NormalizeLineBreaks(Ansi::FromString(source->text()));
+    return ToEditorBytes(UnitText::NormalizeLineBreaks(codePage_->FromString(source->text())));
 }
 
 QMimeData* TUnit::toMimeData(const QByteArray& text, bool rectangular) const {
     QMimeData* data = QsciScintilla::toMimeData(text, rectangular);
-    data->setText(Ansi::ToString(text));
+    data->setText(converted_ ? QString::fromUtf8(text) : codePage_->ToString(text));
     return data;
+}
+
+void TUnit::wheelEvent(QWheelEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        // The window sizes every unit's text alike, so the wheel only asks.
+        const int delta = e->angleDelta().y();
+        if (delta != 0) emit ZoomRequested(delta > 0 ? 1 : -1);
+        e->accept();
+        return;
+    }
+    QsciScintilla::wheelEvent(e);
+}
+
+bool TUnit::RefuseTyped(const QString& text) {
+    const QChar lacking = codePage_->FirstLacking(text);
+    if (lacking.isNull()) return false;
+    // Stored as another character it would silently change the file.
+    QToolTip::showText(mapToGlobal(QPoint(0, 0)) + QPoint(0, height() / 3),
+                       QStringLiteral("Code page %1 has no character \"%2\"; it is not typed.")
+                           .arg(codePage_->Number())
+                           .arg(QString(lacking)),
+                       this);
+    return true;
 }
 
 bool TUnit::UnitKeyPress(char key) {
     EnterPressed = key == '\r';
     if (key != '\t') return false;
+    if (settings_.tabCharacters) {
+        UndoStep step(*this);
+        const qsizetype at = SelStart();
+        SetSelection(at, 0);
+        InsertBytesAt(at, QByteArray(1, '\t'));
+        SetSelection(at + 1, 0);
+        return true;
+    }
     const qsizetype p = SelStart();
     const int line = LineFromPosition(p);
     const qsizetype start = LineStart(line);
@@ -393,17 +439,21 @@ void TUnit::AutoIndentNewLine() {
     const qsizetype p = SelStart();
     const int line = LineFromPosition(p);
     if (line < 1) return;
-    const qsizetype above = LineStart(line - 1);
-    const qsizetype aboveLength = LineLength(line - 1);
-    qsizetype blanks = 0;
-    while (blanks < aboveLength &&
-           SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(above + blanks)) == ' ') {
-        ++blanks;
+    // The leading blanks (and tabs, when asked for) are ASCII, so they can be
+    // read at the editor's own positions in any code page.
+    const qsizetype above = RawLineStart(line - 1);
+    const qsizetype aboveLength = RawLineLength(line - 1);
+    QByteArray indent;
+    while (indent.size() < aboveLength) {
+        const char c = static_cast<char>(
+            SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(above + indent.size())));
+        if (c != ' ' && !(c == '\t' && settings_.indentCopiesTabs)) break;
+        indent += c;
     }
-    if (blanks == 0) return;
+    if (indent.isEmpty()) return;
     changeHandlerOff_ = true;
-    InsertBytesAt(LineStart(line), QByteArray(blanks, ' '));
-    SetSelection(p + blanks, 0);
+    InsertBytesAt(LineStart(line), indent);
+    SetSelection(p + indent.size(), 0);
     changeHandlerOff_ = false;
 }
 
@@ -424,13 +474,62 @@ QByteArray TUnit::Text() const { return TextView().toByteArray(); }
 QByteArrayView TUnit::TextView() const {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* data = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QByteArrayView(data, length);
+    if (!converted_) return QByteArrayView(data, length);
+    if (!bytesCacheValid_) {
+        bytesCache_ = codePage_->FromUtf8(QByteArrayView(data, length));
+        bytesCacheValid_ = true;
+    }
+    return bytesCache_;
 }
 
-bool TUnit::ReplaceAllText(const QByteArray& bytes) {
-    const qsizetype oldLength = TextLength();
+QByteArray TUnit::ToEditorBytes(const QByteArray& bytes) const {
+    return converted_ ? codePage_->ToUtf8(bytes) : bytes;
+}
+
+qsizetype TUnit::ToPosition(qsizetype offset) const {
+    if (!converted_) return offset;
+    const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
+                                    static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long index = SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                     static_cast<long>(SC_LINECHARACTERINDEX_UTF32));
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (offset <= index) return start;
+    const long position = SendScintilla(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start),
+                                        static_cast<long>(offset - index));
+    // Past the end the editor answers 0.
+    return position > 0 ? position : length;
+}
+
+qsizetype TUnit::ToOffset(qsizetype position) const {
+    if (!converted_) return position;
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                         static_cast<long>(SC_LINECHARACTERINDEX_UTF32)) +
+           SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start),
+                         static_cast<long>(position));
+}
+
+qsizetype TUnit::RawLineStart(int line) const {
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+}
+
+qsizetype TUnit::RawLineLength(int line) const {
+    return SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)) -
+           RawLineStart(line);
+}
+
+bool TUnit::ReplaceAllText(const QByteArray& text) {
+    const QByteArray bytes = ToEditorBytes(text);
+    const qsizetype oldLength = SendScintilla(SCI_GETLENGTH);
     // Kept only to undo a failed fill; a new unit has nothing to keep.
-    const QByteArray old = oldLength > 0 ? Text() : QByteArray();
+    const QByteArray old =
+        oldLength > 0
+            ? QByteArray(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)),
+                         oldLength)
+            : QByteArray();
+    bytesCacheValid_ = false;
     // The editor's reports of the edit are paused: each would hand the whole
     // text to its listeners (accessibility converts it to a string). The
     // change is reported once below instead.
@@ -443,7 +542,7 @@ bool TUnit::ReplaceAllText(const QByteArray& bytes) {
     // on the emptied document.
     if (!bytes.isEmpty()) EnsureHighlighting();
     SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    bool ok = SendScintilla(SCI_GETSTATUS) == 0 && TextLength() == bytes.size();
+    bool ok = SendScintilla(SCI_GETSTATUS) == 0 && SendScintilla(SCI_GETLENGTH) == bytes.size();
     if (!ok) {
         SendScintilla(SCI_CLEARALL);
         SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(old.size()), old.constData());
@@ -477,7 +576,8 @@ void TUnit::SelectLine(int line) {
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
         return;
     }
-    SetSelection(LineStart(line), LineLength(line));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(RawLineStart(line)),
+                  static_cast<long>(RawLineStart(line) + RawLineLength(line)));
     // A jump shows the line in the middle of the editor, with context on both sides.
     const long onScreen = SendScintilla(SCI_LINESONSCREEN);
     SendScintilla(SCI_SETFIRSTVISIBLELINE,
@@ -489,8 +589,8 @@ void TUnit::MarkMessageLine(int line, bool error) {
     markerAdd(line, error ? kErrorMarker : kWarningMarker);
     SendScintilla(SCI_SETINDICATORCURRENT,
                   static_cast<unsigned long>(error ? kErrorIndicator : kWarningIndicator));
-    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(LineStart(line)),
-                  static_cast<long>(LineLength(line)));
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(RawLineStart(line)),
+                  static_cast<long>(RawLineLength(line)));
 }
 
 void TUnit::ClearMessageMarks() {
@@ -498,7 +598,7 @@ void TUnit::ClearMessageMarks() {
     markerDeleteAll(kWarningMarker);
     for (int indicator : {kErrorIndicator, kWarningIndicator}) {
         SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
-        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(TextLength()));
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
     }
 }
 
@@ -520,15 +620,15 @@ void TUnit::ClearMarkOnEditedLine(int position, int type) {
     SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), -1L);
     for (int indicator : {kErrorIndicator, kWarningIndicator}) {
         SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
-        SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(LineStart(line)),
-                      static_cast<long>(LineLength(line)));
+        SendScintilla(SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(RawLineStart(line)),
+                      static_cast<long>(RawLineLength(line)));
     }
 }
 
 void TUnit::InsertLines(const QStringList& texts) {
     if (texts.isEmpty()) return;
     QByteArray block;
-    for (const QString& text : texts) block += Ansi::FromString(text) + "\r\n";
+    for (const QString& text : texts) block += codePage_->FromString(text) + "\r\n";
     block = UnitText::NormalizeLineBreaks(block);
     const qsizetype start = LineStart(LineFromPosition(SelStart()));
     UndoStep step(*this);
@@ -536,17 +636,20 @@ void TUnit::InsertLines(const QStringList& texts) {
     SetSelection(start + block.size(), 0);
 }
 
-void TUnit::InsertBytesAt(qsizetype position, const QByteArray& bytes) {
+void TUnit::InsertBytesAt(qsizetype offset, const QByteArray& text) {
+    const QByteArray bytes = ToEditorBytes(text);
+    const qsizetype position = ToPosition(offset);
     SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(position),
                   static_cast<long>(position));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
 }
 
-void TUnit::ReplaceRange(qsizetype start, qsizetype length, const QByteArray& bytes) {
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
-                  static_cast<long>(start + length));
+void TUnit::ReplaceRange(qsizetype start, qsizetype length, const QByteArray& text) {
+    const QByteArray bytes = ToEditorBytes(text);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(ToPosition(start)),
+                  static_cast<long>(ToPosition(start + length)));
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
-    SetSelection(start + bytes.size(), 0);
+    SetSelection(start + text.size(), 0);
 }
 
 void TUnit::ReplaceOccurrences(const QList<qsizetype>& offsets, qsizetype length,
@@ -569,12 +672,14 @@ void TUnit::ReplaceOccurrences(const QList<qsizetype>& offsets, qsizetype length
         }
         text.append(old.data() + copied, oldLength - copied);
     }
+    text = ToEditorBytes(text);
     {
         UndoStep step(*this);
         // The replacement is reported once, by UnitChange below.
         const long mask = SendScintilla(SCI_GETMODEVENTMASK);
         SendScintilla(SCI_SETMODEVENTMASK, 0L);
-        SendScintilla(SCI_SETTARGETRANGE, 0UL, static_cast<long>(oldLength));
+        bytesCacheValid_ = false;
+        SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
         SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.constData());
         SendScintilla(SCI_SETMODEVENTMASK, mask);
     }
@@ -585,30 +690,30 @@ void TUnit::ReplaceOccurrences(const QList<qsizetype>& offsets, qsizetype length
     UnitChange();
 }
 
-qsizetype TUnit::TextLength() const { return SendScintilla(SCI_GETLENGTH); }
+qsizetype TUnit::TextLength() const { return ToOffset(SendScintilla(SCI_GETLENGTH)); }
 
-qsizetype TUnit::SelStart() const { return SendScintilla(SCI_GETSELECTIONSTART); }
+qsizetype TUnit::SelStart() const { return ToOffset(SendScintilla(SCI_GETSELECTIONSTART)); }
 
-qsizetype TUnit::SelLength() const { return SendScintilla(SCI_GETSELECTIONEND) - SelStart(); }
+qsizetype TUnit::SelLength() const {
+    return ToOffset(SendScintilla(SCI_GETSELECTIONEND)) - SelStart();
+}
 
 void TUnit::SetSelection(qsizetype start, qsizetype length) {
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(start + length));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(ToPosition(start)),
+                  static_cast<long>(ToPosition(start + length)));
 }
 
 int TUnit::LineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
 
 int TUnit::LineFromPosition(qsizetype offset) const {
     return static_cast<int>(
-        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset)));
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(ToPosition(offset))));
 }
 
-qsizetype TUnit::LineStart(int line) const {
-    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-}
+qsizetype TUnit::LineStart(int line) const { return ToOffset(RawLineStart(line)); }
 
 qsizetype TUnit::LineLength(int line) const {
-    return SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)) -
-           LineStart(line);
+    return ToOffset(RawLineStart(line) + RawLineLength(line)) - LineStart(line);
 }
 
 void TUnit::UpdateLineNumberWidth() {
@@ -618,3 +723,65 @@ void TUnit::UpdateLineNumberWidth() {
     lineNumberDigits_ = digits;
     setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
 }
+
+void TUnit::ApplySettings(const EditorSettings& settings) {
+    if (settings == settings_) return;
+    const bool fontChanged =
+        settings.fontFamily != settings_.fontFamily || settings.fontSize != settings_.fontSize;
+    settings_ = settings;
+    if (fontChanged) {
+        QFont font(settings_.fontFamily.isEmpty() ? EditorFamily() : settings_.fontFamily,
+                   settings_.fontSize);
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        setFont(font);
+        unitFont_ = font;
+    }
+    setTabWidth(settings_.tabWidth);
+    setWhitespaceVisibility(settings_.showWhitespace ? WsVisible : WsInvisible);
+    if (settings_.longLineColumn > 0) {
+        setEdgeMode(EdgeLine);
+        setEdgeColumn(settings_.longLineColumn);
+    } else {
+        setEdgeMode(EdgeNone);
+    }
+    ApplyPalette();
+    lineNumberDigits_ = 0;
+    UpdateLineNumberWidth();
+}
+
+void TUnit::SetCodePage(int number) {
+    const CodePage& page = CodePage::Get(number);
+    if (&page == codePage_) return;
+    // Only the default code page is drawn straight from the bytes; any other
+    // is held as UTF-8 while the text is edited and given back as bytes.
+    const bool converted = page.Number() != CodePage::kDefault;
+    const QByteArray bytes = Text();
+    const qsizetype caret = SelStart();
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    changeHandlerOff_ = true;
+    codePage_ = &page;
+    converted_ = converted;
+    setUtf8(converted);
+    SendScintilla(converted ? SCI_ALLOCATELINECHARACTERINDEX : SCI_RELEASELINECHARACTERINDEX,
+                  static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF32));
+    ReplaceAllText(bytes);
+    changeHandlerOff_ = false;
+    SetSelection(caret, 0);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    ShowCaretPosition();
+}
+
+int TUnit::CodePageNumber() const { return codePage_->Number(); }
+
+void TUnit::Zoom(int steps) { SetZoom(steps == 0 ? 0 : ZoomLevel() + steps); }
+
+void TUnit::SetZoom(int zoom) {
+    zoom = qBound(-8, zoom, 20);
+    if (zoom == ZoomLevel()) return;
+    zoomTo(zoom);
+    lineNumberDigits_ = 0;
+    UpdateLineNumberWidth();
+}
+
+int TUnit::ZoomLevel() const { return static_cast<int>(SendScintilla(SCI_GETZOOM)); }

@@ -13,10 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "units/EditorSettings.h"
 #include "units/UnitDocument.h"
 #include "units/UnitText.h"
 
 class AsmLexer;
+class CodePage;
 class QLabel;
 
 class TUnit : public QsciScintilla, private UnitDocument::Editor {
@@ -51,12 +53,25 @@ public:
     // "line,column" of the selection start, both from 1, into StatusPanel.
     void ShowCaretPosition();
 
+    // The font, Tab, indent and display settings of Program > Settings.
+    void ApplySettings(const EditorSettings& settings);
+    const EditorSettings& Settings() const { return settings_; }
+    // The code page the text is shown in; the bytes stay as they are.
+    void SetCodePage(int number);
+    int CodePageNumber() const;
+    // Steps the text size up or down by `steps` points, or back to the font's size for 0.
+    void Zoom(int steps);
+    void SetZoom(int zoom);
+    int ZoomLevel() const;
+
 signals:
     // The text changed: the document's Modified has just been set, or cleared by a load.
     void UnitChanged();
     // The whole text was replaced (a load, Replace All) without the editor's
     // reports of each change.
     void TextReplaced();
+    // Ctrl with the mouse wheel asks for a text size `steps` points larger.
+    void ZoomRequested(int steps);
 
 public:
     // Handlers the unit installs on itself.
@@ -99,6 +114,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     // The clipboard carries windows-1252 text; pasted line breaks become CR LF.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
@@ -120,6 +136,16 @@ private:
     void SetUpHighlighting();
     void ApplyPalette();
     void ClearMarkOnEditedLine(int position, int type);
+    // Refuses a typed character the code page lacks, with a tooltip saying so.
+    bool RefuseTyped(const QString& text);
+    // Between the text's byte offsets and the editor's own positions: the
+    // same while the editor holds the bytes, different while it holds the
+    // UTF-8 of a code page it cannot draw byte by byte.
+    qsizetype ToPosition(qsizetype offset) const;
+    qsizetype ToOffset(qsizetype position) const;
+    QByteArray ToEditorBytes(const QByteArray& bytes) const;
+    qsizetype RawLineStart(int line) const;
+    qsizetype RawLineLength(int line) const;
 
     UnitDocument document_;
     bool changeHandlerOff_ = false;
@@ -130,4 +156,11 @@ private:
     bool lazyRecolor_ = false;
     AsmLexer* lexer_ = nullptr;
     QFont unitFont_;
+    EditorSettings settings_;
+    const CodePage* codePage_;
+    // The editor holds UTF-8 for the code page rather than the bytes.
+    bool converted_ = false;
+    // The bytes of the text while converted_, made when first asked for after a change.
+    mutable QByteArray bytesCache_;
+    mutable bool bytesCacheValid_ = false;
 };

@@ -137,6 +137,10 @@ void UnitManager::AddUnit(TUnit* unit, const QString& caption) {
     // one is shown; the one on show is sized to the work area instead.
     unit->hide();
     unit->StatusPanel = statusPanel_;
+    unit->ApplySettings(editorSettings_);
+    unit->SetCodePage(editorSettings_.defaultCodePage);
+    if (zoom_ != 0) unit->SetZoom(zoom_);
+    connect(unit, &TUnit::ZoomRequested, this, &UnitManager::Zoom);
     units_ << unit;
     emit UnitAdded(unit);
 
@@ -205,6 +209,7 @@ void UnitManager::ResizeButtonsPage() {
 void UnitManager::SelectUnit(int index) {
     if (index < 0 || index >= Count()) {
         currentUnit_ = -1;
+        emit CurrentUnitChanged();
         return;
     }
     // Every other editor is hidden already, so only the one on show is
@@ -214,6 +219,7 @@ void UnitManager::SelectUnit(int index) {
     if (showHeld_ == 0) ShowEditor();
     buttons_[index]->setChecked(true);
     currentUnit_ = index;
+    emit CurrentUnitChanged();
 }
 
 void UnitManager::ShowEditor() {
@@ -329,6 +335,7 @@ void UnitManager::RemoveUnit() {
     RemoveUnitAt(currentUnit_);
     if (units_.isEmpty()) {
         currentUnit_ = -1;
+        emit CurrentUnitChanged();
         return;
     }
     SelectUnit(0);
@@ -340,6 +347,7 @@ void UnitManager::RemoveUnitAt(int index) {
     delete buttons_.takeAt(index);
     if (currentUnit_ == index) {
         currentUnit_ = -1;
+        emit CurrentUnitChanged();
     } else if (currentUnit_ > index) {
         --currentUnit_;
     }
@@ -354,6 +362,7 @@ void UnitManager::CloseAllUnits() {
     qDeleteAll(buttonBoxes_);
     buttonBoxes_.clear();
     currentUnit_ = -1;
+    emit CurrentUnitChanged();
     LayOutButtons();
 }
 
@@ -508,4 +517,14 @@ void UnitManager::NotFound(QDialog* dialog) {
         text->setFocus(Qt::OtherFocusReason);
         text->selectAll();
     }
+}
+
+void UnitManager::ApplyEditorSettings(const EditorSettings& settings) {
+    editorSettings_ = settings;
+    for (TUnit* unit : units_) unit->ApplySettings(settings);
+}
+
+void UnitManager::Zoom(int steps) {
+    zoom_ = steps == 0 ? 0 : qBound(-8, zoom_ + steps, 20);
+    for (TUnit* unit : units_) unit->SetZoom(zoom_);
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include "units/EditorSettings.h"
 #include "units/Search.h"
 
 class Dialogs;
@@ -109,7 +110,16 @@ public:
     // because the current unit is hidden then and cannot take the focus.
     std::function<bool()> canActOnUnits;
 
+    // The editor settings every unit shows, a unit added later included; a
+    // unit added starts in the settings' code page.
+    void ApplyEditorSettings(const EditorSettings& settings);
+    const EditorSettings& EditorSettingsInUse() const { return editorSettings_; }
+    // Sizes every unit's text `steps` points larger (0: back to the font's size).
+    void Zoom(int steps);
+
 signals:
+    // Another unit became current, or none.
+    void CurrentUnitChanged();
     // A unit was added to the list.
     void UnitAdded(TUnit* unit);
 
@@ -132,6 +142,8 @@ private:
     // Reports a miss and gives the focus back to the dialog's search text.
     void NotFound(QDialog* dialog);
     void AddSearchAgainKey(QDialog* dialog);
+    EditorSettings editorSettings_;
+    int zoom_ = 0;
 
     QWidget* workArea_;
     QWidget* unitsPage_;
