@@ -42,6 +42,7 @@
 #include "shell/TForm5.h"
 #include "shell/WindowState.h"
 #include "store/RecordFile.h"
+#include "toolchain/ToolSettings.h"
 #include "toolchain/ui/BuildDriver.h"
 #include "tools/ui/TForm4.h"
 #include "units/EditorSettings.h"
@@ -183,13 +184,13 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     UpdateCaption();
     SideControlChange(kUnitsPage);
 
-    // The secondary windows are built when first needed; the Settings dialog
-    // then reads the store loaded here and shows the start-up directory when it
-    // has no other, and builds read its directory.
+    // The tool settings are read when first needed, from the store loaded
+    // here, with the start-up directory as the tools folder when none is
+    // stored; builds read the folder the Settings dialog shows.
     startDirectory_ = QDir::currentPath();
 
     BuildHooks hooks;
-    hooks.toolsDirectory = [this] { return Settings().ToolsDirectory(); };
+    hooks.toolsDirectory = [this] { return Tools().ToolsDirectory(); };
     hooks.showMessagePanel = [this] { ShowMessagePanel(); };
     hooks.hideMessagePanel = [this] { HideMessagePanel(); };
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
@@ -371,7 +372,10 @@ void TForm1::WireCommands() {
     units_->canActOnUnits = [this] { return IsUnitsPageActive(); };
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The Settings dialog edits the tool settings, so it goes before them.
+    delete form3_;
+}
 
 QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption,
                          const QKeySequence& shortcut) {
@@ -783,8 +787,13 @@ TForm2& TForm1::About() {
     return *form2_;
 }
 
+ToolSettings& TForm1::Tools() {
+    if (!toolSettings_) toolSettings_ = std::make_unique<ToolSettings>(ConfigList, startDirectory_);
+    return *toolSettings_;
+}
+
 TForm3& TForm1::Settings() {
-    if (!form3_) form3_ = new TForm3(ConfigList, this, startDirectory_);
+    if (!form3_) form3_ = new TForm3(Tools(), ConfigList, this);
     return *form3_;
 }
 

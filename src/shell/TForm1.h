@@ -3,6 +3,7 @@
 // per subsystem and wires every menu item, shortcut, toolbar button and control
 // event to a handler named after it. Handlers are a line or two each.
 #include <array>
+#include <memory>
 
 #include <QHash>
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class ToolSettings;
 class UnitManager;
 class WizardEditor;
 struct WizardEditorWidgets;
@@ -47,6 +49,8 @@ public:
     WizardEditor& Wizards() { return *wizards_; }
     BuildDriver& Build() { return *build_; }
     SymbolNavigator& Navigator() { return *navigator_; }
+    // The tool settings, read from the store the first time they are needed.
+    ToolSettings& Tools();
     // The secondary windows, each built the first time it is needed.
     TForm2& About();
     TForm3& Settings();
@@ -208,11 +212,12 @@ private:
     int openedMessageHeight_ = 60;
     WindowState::Placement openedPlacement_;
 
+    std::unique_ptr<ToolSettings> toolSettings_;
     TForm2* form2_ = nullptr;
     TForm3* form3_ = nullptr;
     TForm4* form4_ = nullptr;
     TForm5* form5_ = nullptr;
-    // The directory current at start-up, which Settings shows when it has no other.
+    // The directory current at start-up, the tools folder when none is stored.
     QString startDirectory_;
 };
 

@@ -1,29 +1,23 @@
 #pragma once
-// The Settings dialog: the directory of the Turbo Assembler tools and the
-// debugger. It lives for the whole run; its controls keep what the user left in
-// them, and only "OK" stores the values in the configuration store.
+// The Settings dialog: the directory of the Turbo Assembler tools, the debugger
+// and how the tools run, edited through one panel, with the editor's settings
+// beside them. It lives for the whole run; its controls keep what the user left
+// in them, and only "OK" stores the values in the configuration store.
 #include <QDialog>
 
 #include "toolchain/ToolHosts.h"
-#include "toolchain/hosts/HostChoice.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QSpinBox;
-class QTreeWidget;
-class TConfigDataList;
 class EditorSettingsPanel;
+class TConfigDataList;
+class ToolSettings;
+class ToolSettingsPanel;
 
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    // Reads its start values from `config`, which the main window has loaded;
-    // without a usable stored directory it shows `startDirectory`, the
-    // directory current when Velmora started (by default the current one).
-    TForm3(TConfigDataList& config, QWidget* parent = nullptr,
-           const QString& startDirectory = QString());
+    // Shows and edits `settings`, which outlives the dialog; the editor's page
+    // reads its start values from `config`, which the main window has loaded.
+    TForm3(ToolSettings& settings, TConfigDataList& config, QWidget* parent = nullptr);
 
     // The tools directory as the dialog shows it now; builds read it at every run.
     QString ToolsDirectory() const;
@@ -50,15 +44,8 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    ToolSettings& settings_;
     TConfigDataList& config_;
-    QLineEdit* dir_;
-    QButtonGroup* debugger_;
-    QComboBox* toolMode_;
-    QLineEdit* dosBoxProgram_;
-    QLineEdit* wineProgram_;
-    QSpinBox* toolTimeout_;
-    QCheckBox* keepDosWindow_;
-    QComboBox* dosKeyboardLayout_;
-    QTreeWidget* toolsFound_;
+    ToolSettingsPanel* panel_;
     EditorSettingsPanel* editorPanel_;
 };

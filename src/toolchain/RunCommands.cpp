@@ -4,6 +4,7 @@
 #include "project/ProjectOptions.h"
 #include "store/ConfigData.h"
 #include "store/RecordFile.h"
+#include "toolchain/ToolSettings.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ QString DebuggerFileName(int index) { return PickPiece(index, {"td.exe", "tdw.ex
 // command line and for finding the chosen debugger's file.
 struct StoredDebugKeys {
     QString toolsDirectory;
-    // The value's first byte, read as a signed number; an empty value has no
-    // index and so names no debugger.
+    // An empty value has no index and so names no debugger.
     int debuggerIndex = -1;
 };
 
@@ -30,7 +30,7 @@ std::optional<StoredDebugKeys> ReadDebugKeys(const TConfigDataList& configList) 
     if (directory == nullptr || debugger == nullptr) return std::nullopt;
     StoredDebugKeys keys;
     keys.toolsDirectory = StoredPathValue(*directory);
-    if (!debugger->Data.isEmpty()) keys.debuggerIndex = static_cast<signed char>(debugger->Data[0]);
+    keys.debuggerIndex = DecodeDebuggerIndex(debugger->Data).value_or(-1);
     return keys;
 }
 
