@@ -190,7 +190,7 @@ TForm1::TForm1(Dialogs& dialogs, System& system, QWidget* parent)
     startDirectory_ = QDir::currentPath();
 
     BuildHooks hooks;
-    hooks.toolsDirectory = [this] { return Tools().ToolsDirectory(); };
+    hooks.toolSettings = [this] { return Tools().ForCommand(); };
     hooks.showMessagePanel = [this] { ShowMessagePanel(); };
     hooks.hideMessagePanel = [this] { HideMessagePanel(); };
     hooks.unitsPageActive = [this] { return IsUnitsPageActive(); };
@@ -296,9 +296,9 @@ void TForm1::StoreCodePages() {
     StoreUnitCodePages(ConfigList, project_->ProjectFileName, pages);
 }
 
-void TForm1::NextMessageClick() { build_->GoToNextMessage(); }
+void TForm1::NextMessageClick() { build_->Messages().GoToNextMessage(); }
 
-void TForm1::PreviousMessageClick() { build_->GoToPreviousMessage(); }
+void TForm1::PreviousMessageClick() { build_->Messages().GoToPreviousMessage(); }
 
 void TForm1::FindNextAgainClick() { units_->FindNextAgain(); }
 

@@ -74,6 +74,15 @@ bool MessageNamesFile(const MessageLocation& where, const QString& file,
            Ansi::LowerCase(Paths::ToolText(name)) == where.fileNamePartLower;
 }
 
+std::optional<int> NextMessageRow(const QStringList& lines, std::optional<int> from, int step) {
+    const auto count = static_cast<int>(lines.size());
+    const int start = from ? *from : (step > 0 ? -1 : count);
+    for (int row = start + step; row >= 0 && row < count; row += step) {
+        if (ParseMessageLocation(lines[row])) return row;
+    }
+    return std::nullopt;
+}
+
 MessageKind ClassifyMessage(const QString& line) {
     const QString text = line.trimmed();
     const auto starts = [&text](const char* tag) {

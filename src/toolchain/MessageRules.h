@@ -37,6 +37,11 @@ std::optional<MessageLocation> ParseMessageLocation(const QString& line);
 bool MessageNamesFile(const MessageLocation& where, const QString& file,
                       const std::map<QString, QString>& aliases);
 
+// The row of the first line after `from`, going by `step` (1 down, -1 up), that
+// names a source position; without `from` the search starts at the end the
+// step leaves. None when no such line follows.
+std::optional<int> NextMessageRow(const QStringList& lines, std::optional<int> from, int step);
+
 // What a kept line reports, from the tools' own tags: the assembler's
 // "**Error**", "**Fatal**" and "*Warning*", the linker's "Error:", "Fatal:"
 // and "Warning:". Anything else (a summary, a note, a blank) is Other.

@@ -87,17 +87,17 @@ void SaveBuildShots(TForm1& form, const QString& out, const char* name) {
     unit->SetText(kSample);
     unit->Document().Modified = true;
     form.Units().UpdateModifiedMark(form.Units().CurrentUnit());
-    form.Build().BuildMessages = {
-        QStringLiteral("**Error** hello.asm(14) Undefined symbol: @@NXT"),
-        QStringLiteral("*Warning* hello.asm(15) FPU instruction without .8087 or P8087"),
-        QStringLiteral("Fatal: Unable to open file 'hello.obj'")};
-    form.Build().ShowBuildMessages();
+    form.Build().Messages().SetLines(
+        {QStringLiteral("**Error** hello.asm(14) Undefined symbol: @@NXT"),
+         QStringLiteral("*Warning* hello.asm(15) FPU instruction without .8087 or P8087"),
+         QStringLiteral("Fatal: Unable to open file 'hello.obj'")});
+    form.Build().Messages().Show();
     form.findChild<QLabel*>(QStringLiteral("StatusPanel1"))
         ->setText(QStringLiteral("Make: 2 errors, 1 warning"));
     form.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->setText(QStringLiteral("14,9"));
     auto* list = form.findChild<QListWidget*>(QStringLiteral("MessageList"));
     list->setCurrentRow(0);
-    form.Build().GoToMessage(list->item(0)->text());
+    form.Build().Messages().GoToMessage(list->item(0)->text());
     Save(form, out, name);
     form.HideMessagePanel();
 }

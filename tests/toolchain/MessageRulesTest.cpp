@@ -194,4 +194,70 @@ TEST(MessageCountsTest, DescribeTheOutcome) {
     }
 }
 
+// --- Which unit a message names, and the next message -----------------------------
+
+TEST(MessageNamesFileTest, ByNameWithoutCaseOrByTheAliasOfTheLatestBuild) {
+    const std::map<QString, QString> none;
+    const std::map<QString, QString> aliases = {{Q("HELLO_~1.ASM"), Q("/w/hello_world.asm")}};
+    struct Case {
+        const char* named;  // the file-name part as a message line names it, lower case
+        const char* file;
+        const std::map<QString, QString>* aliases;
+        bool names;
+    };
+    const Case cases[] = {
+        {"hello.asm", "/w/Hello.ASM", &none, true},
+        {"hello.asm", "/w/other.asm", &none, false},
+        {"hello.asm", "/w/hello.asm.bak", &none, false},
+        {"hello_~1.asm", "/w/hello_world.asm", &aliases, true},
+        // The alias wins over a unit that happens to bear the alias's own name.
+        {"hello_~1.asm", "/w/hello_~1.asm", &aliases, false},
+        {"hello_~1.asm", "/w/hello_~1.asm", &none, true},
+        // A name that is no alias is matched by name, aliases or not.
+        {"util.asm", "/other/UTIL.asm", &aliases, true},
+    };
+    for (const Case& c : cases) {
+        const MessageLocation where{Q(c.named), 1};
+        EXPECT_EQ(MessageNamesFile(where, Q(c.file), *c.aliases), c.names)
+            << c.named << " " << c.file;
+    }
+}
+
+TEST(MessageNamesFileTest, ALocalNameMatchesAsTextAndAsItsBytes) {
+    const QString file = QString::fromUtf8(
+        "/w/\xC5\x82\xC3\xB3"
+        "d\xC5\xBA.asm");  // łódź.asm
+    // A Linux tool's UTF-8 line reads as the name itself...
+    EXPECT_TRUE(MessageNamesFile({QString::fromUtf8("\xC5\x82\xC3\xB3"
+                                                    "d\xC5\xBA.asm"),
+                                  1},
+                                 file, {}));
+    // ...a DOS tool's as the name's bytes, one a character, in lower case.
+    EXPECT_TRUE(MessageNamesFile({QString::fromUtf8("\xC3\xA5\xE2\x80\x9A\xC3\xA3\xC2\xB3"
+                                                    "d\xC3\xA5\xC2\xBA.asm"),
+                                  1},
+                                 file, {}));
+    EXPECT_FALSE(MessageNamesFile({Q("lodz.asm"), 1}, file, {}));
+}
+
+TEST(NextMessageRowTest, SkipsLinesThatNameNoPosition) {
+    const QStringList lines = {Q("**Error** a.asm(3) Bad"), Q("Fatal: no position"),
+                               Q("*Warning* b.asm(5) Careful"), QString()};
+    struct Case {
+        std::optional<int> from;
+        int step;
+        std::optional<int> row;
+    };
+    const Case cases[] = {
+        {std::nullopt, 1, 0},  {0, 1, 2},  {1, 1, 2},  {2, 1, std::nullopt},
+        {std::nullopt, -1, 2}, {2, -1, 0}, {3, -1, 2}, {0, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NextMessageRow(lines, c.from, c.step), c.row)
+            << c.from.value_or(-99) << " by " << c.step;
+    }
+    EXPECT_EQ(NextMessageRow({}, std::nullopt, 1), std::nullopt);
+    EXPECT_EQ(NextMessageRow({}, std::nullopt, -1), std::nullopt);
+}
+
 }  // namespace

@@ -1,10 +1,7 @@
 #include "toolchain/ui/BuildDriver.h"
 
-#include <QKeyEvent>
-#include <QListWidget>
 #include <QTemporaryDir>
 
-#include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
@@ -15,7 +12,6 @@
 #include "toolchain/MessageRules.h"
 #include "toolchain/RunCommands.h"
 #include "toolchain/hosts/HostChoice.h"
-#include "toolchain/ui/MessageMarks.h"
 #include "toolchain/ui/ToolProgressDialog.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
@@ -31,14 +27,13 @@ BuildDriver::BuildDriver(UnitManager& units, ProjectManager& project, TConfigDat
       units_(units),
       project_(project),
       config_(config),
-      messageList_(messageList),
       dialogs_(dialogs),
       system_(system),
       window_(window),
-      hooks_(std::move(hooks)) {
-    connect(messageList_, &QListWidget::itemDoubleClicked, this, &BuildDriver::MessageListDblClick);
-    messageList_->installEventFilter(this);
-}
+      hooks_(std::move(hooks)),
+      messages_(new BuildMessageList(
+          units, messageList,
+          {hooks_.showMessagePanel, hooks_.hideMessagePanel, hooks_.unitsPageActive}, this)) {}
 
 QString BuildDriver::MessageFileName() const {
     return system_.ExecutableDirectory() + QStringLiteral("Velmora.msg");
@@ -69,8 +64,8 @@ HostContext BuildDriver::CommandContext() {
     context.system = &system_;
     context.dialogs = &dialogs_;
     context.session = this;
-    context.settings = ToolHostSettings::FromConfig(config_);
-    context.toolsDirectory = hooks_.toolsDirectory();
+    context.settings = settings_.hosts;
+    context.toolsDirectory = settings_.toolsDirectory;
     context.projectDirectory = project_.ProjectFileName.isEmpty() ? system_.CurrentDirectory()
                                                                   : project_.ProjectDirectory();
     context.unitFiles = UnitFiles();
@@ -81,7 +76,7 @@ HostContext BuildDriver::CommandContext() {
         return startWindowed ? startWindowed(tool) : StartDetachedProcess(system_, tool);
     };
     context.keptFolders = &windowDirs_;
-    context.toolAliases = &lastAliases_;
+    context.toolAliases = &messages_->Aliases();
     return context;
 }
 
@@ -138,8 +133,8 @@ void BuildDriver::ToolNotStarted(const QString& program, const QString& text) {
 void BuildDriver::BuildCancelled() { end_ = BuildEnd::Cancelled; }
 
 void BuildDriver::AddToolOutput(MessageRule rule, const QByteArray& output) {
-    BuildMessages << (rule == MessageRule::Assembler ? AssemblerMessageLines(output)
-                                                     : LinkerMessageLines(output));
+    messages_->Add(rule == MessageRule::Assembler ? AssemblerMessageLines(output)
+                                                  : LinkerMessageLines(output));
 }
 
 bool BuildDriver::CheckEmulator(const ChosenTool& tool) {
@@ -149,11 +144,11 @@ bool BuildDriver::CheckEmulator(const ChosenTool& tool) {
 }
 
 bool BuildDriver::RunSteps(std::vector<BuildStep>& steps, const HostChoice& hosts) {
-    return RunHostSteps(steps, hosts, &lastAliases_);
+    return RunHostSteps(steps, hosts, &messages_->Aliases());
 }
 
 bool BuildDriver::MakeProject() {
-    BuildMessages.clear();
+    messages_->Clear();
     end_ = BuildEnd::Finished;
     // The assembler writes each object file into the current directory, and the
     // linker looks for them in the project's: both run there.
@@ -169,11 +164,11 @@ bool BuildDriver::MakeProject() {
     inputs.resourceChecked = project_.ResourceBox().CheckedTexts();
     inputs.exeDir = system_.ExecutableDirectory();
     inputs.currentDirectory = system_.CurrentDirectory();
-    return RunMake(context, hosts, inputs, &lastAliases_);
+    return RunMake(context, hosts, inputs, &messages_->Aliases());
 }
 
 bool BuildDriver::CompileCurrentUnit() {
-    BuildMessages.clear();
+    messages_->Clear();
     end_ = BuildEnd::Finished;
     if (units_.CurrentUnit() < 0) return false;
     const QString unitFile = units_.At(units_.CurrentUnit())->Document().FileName;
@@ -192,33 +187,19 @@ bool BuildDriver::CompileCurrentUnit() {
     return RunSteps(steps, hosts);
 }
 
-void BuildDriver::ShowBuildMessages() {
-    messageList_->clear();
-    messageList_->addItems(BuildMessages);
-    if (messageList_->count() == 0) {
-        hooks_.hideMessagePanel();
-    } else {
-        hooks_.showMessagePanel();
-    }
-    SetMessageIcons(messageList_);
-    MarkMessageLines(units_, BuildMessages,
-                     [this](const MessageLocation& where, const TUnit& unit) {
-                         return MessageNamesUnit(where, unit);
-                     });
-}
-
 void BuildDriver::ShowOutcome(const QString& command) {
     if (hooks_.showBuildOutcome)
-        hooks_.showBuildOutcome(BuildOutcomeText(command, end_, BuildMessages, endDetail_));
+        hooks_.showBuildOutcome(BuildOutcomeText(command, end_, messages_->Lines(), endDetail_));
 }
 
 void BuildDriver::ProgMakeClick() {
     if (busy_) return;
     const BusyScope busy(*this);
+    ReadSettings();
     end_ = BuildEnd::Cancelled;
     if (!project_.SaveAll()) return ShowOutcome(QStringLiteral("Make"));
     MakeProject();
-    ShowBuildMessages();
+    messages_->Show();
     ShowOutcome(QStringLiteral("Make"));
 }
 
@@ -226,26 +207,29 @@ void BuildDriver::CompileUnit1Click() {
     // Without a current unit there is nothing to compile.
     if (busy_ || units_.CurrentUnit() < 0) return;
     const BusyScope busy(*this);
+    ReadSettings();
     end_ = BuildEnd::Cancelled;
     if (!units_.SaveUnit()) return ShowOutcome(QStringLiteral("Compile Unit"));
     CompileCurrentUnit();
-    ShowBuildMessages();
+    messages_->Show();
     ShowOutcome(QStringLiteral("Compile Unit"));
 }
 
 bool BuildDriver::BuildForRun() {
     if (busy_) return false;
     const BusyScope busy(*this);
+    // Run and Debug start their program with the settings their build read.
+    ReadSettings();
     end_ = BuildEnd::Cancelled;
     if (!project_.SaveAll()) {
         ShowOutcome(QStringLiteral("Make"));
         return false;
     }
     const bool completed = MakeProject();
-    ShowBuildMessages();
+    messages_->Show();
     ShowOutcome(QStringLiteral("Make"));
     // Any kept line stops Run and Debug, a warning as much as an error.
-    return completed && messageList_->count() == 0;
+    return completed && messages_->Count() == 0;
 }
 
 void BuildDriver::ProgRunClick() {
@@ -274,6 +258,7 @@ void BuildDriver::ProgDebugClick() {
 }
 
 void BuildDriver::DosShell1Click() {
+    ReadSettings();
     HostChoice hosts(CommandContext());
     hosts.ForShell().StartShell();
 }
@@ -283,62 +268,4 @@ QString BuildDriver::BuiltProgramFile() const {
     // DOS writes the program in upper case, cut to 8.3 when its name is longer.
     return FindBuiltProgram(Paths::LocalDirectoryPart(base), Paths::LocalFileNamePart(base),
                             BuiltProgramExtension(project_.Options()));
-}
-
-void BuildDriver::MessageListDblClick() {
-    if (!hooks_.unitsPageActive()) return;
-    QListWidgetItem* item = messageList_->currentItem();
-    if (item == nullptr || !item->isSelected()) return;
-    GoToMessage(item->text());
-}
-
-bool BuildDriver::MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const {
-    return MessageNamesFile(where, unit.Document().FileName, lastAliases_);
-}
-
-void BuildDriver::GoToMessage(const QString& line) {
-    const std::optional<MessageLocation> where = ParseMessageLocation(line);
-    if (!where) return;
-    for (int i = 0; i < units_.Count(); ++i) {
-        TUnit* unit = units_.At(i);
-        if (!MessageNamesUnit(*where, *unit)) continue;
-        // A hidden editor cannot take the focus: show the unit first.
-        units_.SelectUnit(i);
-        // Line 0 and below name no line; the lowest number must not wrap round.
-        unit->SelectLine(where->lineNumber > 0 ? where->lineNumber - 1 : -1);
-        unit->setFocus();
-    }
-}
-
-bool BuildDriver::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == messageList_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            MessageListDblClick();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void BuildDriver::GoToNextMessage() { StepMessage(1); }
-
-void BuildDriver::GoToPreviousMessage() { StepMessage(-1); }
-
-void BuildDriver::StepMessage(int step) {
-    if (!hooks_.unitsPageActive()) return;
-    const int count = messageList_->count();
-    const int from = messageList_->currentItem() && messageList_->currentItem()->isSelected()
-                         ? messageList_->currentRow()
-                         : (step > 0 ? -1 : count);
-    for (int row = from + step; row >= 0 && row < count; row += step) {
-        QListWidgetItem* item = messageList_->item(row);
-        if (!ParseMessageLocation(item->text())) continue;
-        messageList_->setCurrentItem(item);
-        item->setSelected(true);
-        messageList_->scrollToItem(item);
-        MessageListDblClick();
-        return;
-    }
 }

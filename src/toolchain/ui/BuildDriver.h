@@ -15,7 +15,9 @@
 #include "toolchain/MessageRules.h"
 #include "toolchain/Switches.h"
 #include "toolchain/ToolRunner.h"
+#include "toolchain/ToolSettings.h"
 #include "toolchain/hosts/ToolHost.h"
+#include "toolchain/ui/BuildMessageList.h"
 
 class Dialogs;
 class HostChoice;
@@ -31,8 +33,8 @@ class UnitManager;
 
 // What the driver needs from the main window.
 struct BuildHooks {
-    std::function<QString()>
-        toolsDirectory;  // the Settings dialog's directory, read at every build
+    // The tool settings, read once when a command starts.
+    std::function<ToolCommandSettings()> toolSettings;
     std::function<void()> showMessagePanel;
     std::function<void()> hideMessagePanel;
     std::function<bool()> unitsPageActive;
@@ -50,27 +52,20 @@ public:
                 BuildHooks hooks, QObject* parent = nullptr);
     ~BuildDriver() override;
 
-    QStringList BuildMessages;
-
     QString MessageFileName() const;
     // Both return false when the build did not run to its end: cancelled, a
     // tool that could not be started, or a file that could not be written.
     // Run and Debug then start nothing.
     bool MakeProject();
     bool CompileCurrentUnit();
-    void ShowBuildMessages();
 
     void ProgMakeClick();
     void CompileUnit1Click();
     void ProgRunClick();
     void ProgDebugClick();
     void DosShell1Click();
-    void MessageListDblClick();
-    void GoToMessage(const QString& line);
-    // Alt+F8 and Alt+F7: the next or previous line of the message list that
-    // names a source position becomes the selected one, and is gone to.
-    void GoToNextMessage();
-    void GoToPreviousMessage();
+    // The build's message list: its kept lines, and the way to the lines they name.
+    BuildMessageList& Messages() { return *messages_; }
 
     // For tests: the progress box's delay before it shows.
     int progressShowDelay = -1;
@@ -93,17 +88,13 @@ signals:
     // A build, Run or Debug command has ended.
     void idle();
 
-protected:
-    // Enter on a message line goes to it, as a double-click does.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void StepMessage(int step);
     void ShowOutcome(const QString& command);
     // An "Error" box that ends the build; the status bar repeats its text.
     void StopBuild(const QString& text) override;
-    bool MessageNamesUnit(const MessageLocation& where, const TUnit& unit) const;
     bool BuildForRun();
+    // Reads the tool settings for the command that starts now.
+    void ReadSettings() { settings_ = hooks_.toolSettings(); }
     bool ReportFileError(const FileWriteError& error);
     friend class BusyScope;
 
@@ -128,14 +119,14 @@ private:
     UnitManager& units_;
     ProjectManager& project_;
     TConfigDataList& config_;
-    QListWidget* messageList_;
     Dialogs& dialogs_;
     System& system_;
     QWidget* window_;
     BuildHooks hooks_;
-    QString outputError_;  // why the message file could not be created
+    BuildMessageList* messages_;    // a child of the driver
+    ToolCommandSettings settings_;  // the command under way reads these, taken when it started
+    QString outputError_;           // why the message file could not be created
     bool busy_ = false;
-    std::map<QString, QString> lastAliases_;
     // Run folders of DOSBox windows still open: their drives point into them.
     std::vector<std::unique_ptr<QTemporaryDir>> windowDirs_;
     ToolProgressDialog* progress_ = nullptr;  // the box of the tool now running

@@ -3,11 +3,11 @@
 // files a build writes, byte for byte.
 #include <QFile>
 
-#include "toolchain/Switches.h"
-#include "toolchain/ui/BuildDriver.h"
 #include "project/ui/ProjectWindow.h"
 #include "shell/TForm3.h"
 #include "support/FakeToolchain.h"
+#include "toolchain/Switches.h"
+#include "toolchain/ui/BuildDriver.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(FileNamesTest, NamesRoundTripThroughProjectsUnitsLibrariesAndResponseFile
         const bool dosSeparators =
             QByteArray(c.unit).contains(':') || QByteArray(c.unit).contains('\\');
         units().At(0)->SetSelection(0, 0);
-        form->Build().GoToMessage(warnings[0]->text());
+        form->Build().Messages().GoToMessage(warnings[0]->text());
         EXPECT_EQ(units().At(0)->SelLength(),
                   dosSeparators ? 0 : QByteArray("  nop ;!warning look here").size());
 
