@@ -4,6 +4,8 @@
 
 namespace {
 
+QString Q(const char* text) { return QString::fromLatin1(text); }
+
 QStringList L(std::initializer_list<const char*> lines) {
     QStringList out;
     for (const char* l : lines) out << QString::fromUtf8(l);
