@@ -14,7 +14,7 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-struct StepSpec {
+struct StepRow {
     const char* toolFile;
     const char* arguments;  // joined by blanks; split at blanks
     std::vector<std::pair<const char*, const char*>> responses;  // path, text
@@ -22,7 +22,7 @@ struct StepSpec {
 
 struct PlanCase {
     const char* name;
-    std::vector<StepSpec> steps;
+    std::vector<StepRow> steps;
     // Each written file as "path=text", in the order they are written.
     std::vector<const char*> files;
     // The lines of the batch that are not the exit-code ladder.
@@ -36,13 +36,13 @@ void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
 class DosBatchPlanTest : public testing::TestWithParam<PlanCase> {};
 
-std::vector<BuildStep> Steps(const std::vector<StepSpec>& specs) {
+std::vector<BuildStep> Steps(const std::vector<StepRow>& rows) {
     std::vector<BuildStep> steps;
-    for (const StepSpec& spec : specs) {
+    for (const StepRow& row : rows) {
         BuildStep step;
-        step.toolFile = Q(spec.toolFile);
-        step.arguments = Q(spec.arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const auto& [path, text] : spec.responses) {
+        step.toolFile = Q(row.toolFile);
+        step.arguments = Q(row.arguments).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const auto& [path, text] : row.responses) {
             const QString p = Q(path);
             step.responses.push_back({p.mid(p.lastIndexOf(QLatin1Char('/')) + 1), p, Q(text)});
         }
