@@ -42,6 +42,7 @@
 #include "store/RecordFile.h"
 #include "units/Search.h"
 #include "units/SymbolIndex.h"
+#include "units/ui/EditorLines.h"
 #include "units/ui/SymbolNavigator.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
@@ -307,27 +308,6 @@ void HighlightRow() {
 }
 
 // ---------------------------------------------------------------- Symbols
-
-// The lines of a unit's editor, for the index to re-read after an edit.
-class EditorLines : public Symbols::LineSource {
-public:
-    explicit EditorLines(const TUnit& unit) : unit_(unit) {}
-    int LineCount() const override { return unit_.LineCount(); }
-    // The line's bytes where the editor keeps them: asking for the whole text
-    // would make the editor close its gap, moving half the text after each edit.
-    QByteArrayView Line(int line) const override {
-        const qsizetype start = unit_.LineStart(line);
-        const qsizetype length = unit_.LineLength(line);
-        if (length == 0) return {};
-        const auto* bytes = reinterpret_cast<const char*>(
-            unit_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
-                                static_cast<unsigned long>(start), static_cast<long>(length)));
-        return QByteArrayView(bytes, length);
-    }
-
-private:
-    const TUnit& unit_;
-};
 
 // Indexing the 12 MB unit against loading it; then one typed line in it,
 // followed by the index, against indexing the whole unit again.

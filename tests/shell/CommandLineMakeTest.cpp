@@ -11,6 +11,7 @@
 #include "project/ProjectFile.h"
 #include "store/CheckList.h"
 #include "support/FakeToolchain.h"
+#include "support/HeadlessVelmora.h"
 #include "support/TempDir.h"
 #include "toolchain/CommandLineMake.h"
 #include "units/UnitDocument.h"
@@ -36,24 +37,12 @@ struct Outcome {
 
 // The built program started from `directory` with no display of any kind.
 Outcome Velmora(const QStringList& arguments, const QString& directory) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(directory);
-    p.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
+    const HeadlessRun run = RunVelmoraHeadless(arguments, directory);
     Outcome r;
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = Q("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    r.exitCode = run.exitCode;
+    r.err = run.err;
+    r.out = run.out.split(QLatin1Char('\n'));
     if (!r.out.isEmpty() && r.out.last().isEmpty()) r.out.removeLast();
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
 

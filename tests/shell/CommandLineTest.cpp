@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "shell/CommandLine.h"
+#include "support/HeadlessVelmora.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -91,33 +92,9 @@ TEST(CommandLine, AToolkitOptionLeftAfterTheToolkitStartedIsUnknown) {
     EXPECT_EQ(left.error, Q("unknown option '-display'"));
 }
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = HeadlessRun;
 
-// The built program, started as a user starts it from a terminal, with no
-// display of any kind: an answer that needs none must come without one.
-Outcome Velmora(const QStringList& arguments) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELMORA_BINARY_DIR "/Velmora/velmora"), arguments);
-    Outcome r;
-    if (!p.waitForStarted() || !p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = Q("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
+Outcome Velmora(const QStringList& arguments) { return RunVelmoraHeadless(arguments); }
 
 TEST(CommandLineProgram, AnswersHelpVersionAndUsageErrorsWithoutADisplay) {
     struct Case {

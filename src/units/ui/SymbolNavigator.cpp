@@ -14,31 +14,11 @@
 #include "platform/Ansi.h"
 #include "platform/System.h"
 #include "units/AsmReference.h"
+#include "units/ui/EditorLines.h"
 #include "units/ui/TUnit.h"
 #include "units/ui/UnitManager.h"
 
 namespace {
-
-// The lines of a unit's editor as they are now.
-class EditorLines : public Symbols::LineSource {
-public:
-    explicit EditorLines(const TUnit& unit) : unit_(unit) {}
-    int LineCount() const override { return unit_.LineCount(); }
-    // The line's bytes where the editor keeps them: asking for the whole text
-    // would make the editor close its gap, moving half the text after each edit.
-    QByteArrayView Line(int line) const override {
-        const qsizetype start = unit_.LineStart(line);
-        const qsizetype length = unit_.LineLength(line);
-        if (length == 0) return {};
-        const auto* bytes = reinterpret_cast<const char*>(
-            unit_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
-                                static_cast<unsigned long>(start), static_cast<long>(length)));
-        return QByteArrayView(bytes, length);
-    }
-
-private:
-    const TUnit& unit_;
-};
 
 constexpr int kDwellMilliseconds = 600;
 // The most symbols a list shows at once; typing narrows it.
