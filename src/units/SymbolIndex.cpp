@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "units/AsmSyntax.h"
@@ -203,6 +204,30 @@ bool IsLocalName(QByteArrayView name) {
     return name.size() > 2 && name[0] == '@' && name[1] == '@';
 }
 
+// The kind of symbol a directive names, in either order of name and directive.
+std::optional<Kind> NamedBy(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::Proc:
+            return Kind::Proc;
+        case Keyword::Segment:
+            return Kind::Segment;
+        case Keyword::Struc:
+            return Kind::Struc;
+        case Keyword::Union:
+            return Kind::Union;
+        case Keyword::Macro:
+            return Kind::Macro;
+        case Keyword::Record:
+            return Kind::Record;
+        case Keyword::Label:
+            return Kind::Label;
+        case Keyword::Group:
+            return Kind::Group;
+        default:
+            return std::nullopt;
+    }
+}
+
 UnitSymbols::State UnitSymbols::ScanLine(QByteArrayView line, int number, State state,
                                          std::vector<Symbol>& out) const {
     int depth = state >> kDepthShift;
@@ -247,41 +272,10 @@ UnitSymbols::State UnitSymbols::ScanLine(QByteArrayView line, int number, State 
     const QByteArrayView w2 = line.sliced(k, end2 - k);
 
     // Ideal mode: the directive first, the name after it.
-    Kind kind = Kind::Label;
-    bool ideal = true;
-    switch (kw1) {
-        case Keyword::Proc:
-            kind = Kind::Proc;
-            break;
-        case Keyword::Segment:
-            kind = Kind::Segment;
-            break;
-        case Keyword::Struc:
-            kind = Kind::Struc;
-            break;
-        case Keyword::Union:
-            kind = Kind::Union;
-            break;
-        case Keyword::Macro:
-            kind = Kind::Macro;
-            break;
-        case Keyword::Record:
-            kind = Kind::Record;
-            break;
-        case Keyword::Label:
-            kind = Kind::Label;
-            break;
-        case Keyword::Group:
-            kind = Kind::Group;
-            break;
-        default:
-            ideal = false;
-            break;
-    }
-    if (ideal) {
+    if (const std::optional<Kind> named = NamedBy(kw1)) {
         if (!IsName(w2)) return state;
-        add(w2, k, kind);
-        if (kind == Kind::Struc || kind == Kind::Union) return withDepth(depth + 1);
+        add(w2, k, *named);
+        if (*named == Kind::Struc || *named == Kind::Union) return withDepth(depth + 1);
         return state;
     }
 
@@ -290,39 +284,20 @@ UnitSymbols::State UnitSymbols::ScanLine(QByteArrayView line, int number, State 
     if (kw2 == Keyword::None || kw2 == Keyword::Comment) return state;
     if (kw2 == Keyword::Ends) return withDepth(depth - 1);
     if (!IsName(w1)) return state;
-    switch (kw2) {
-        case Keyword::Proc:
-            kind = Kind::Proc;
-            break;
-        case Keyword::Segment:
-            kind = Kind::Segment;
-            break;
-        case Keyword::Struc:
-            kind = Kind::Struc;
-            break;
-        case Keyword::Union:
-            kind = Kind::Union;
-            break;
-        case Keyword::Macro:
-            kind = Kind::Macro;
-            break;
-        case Keyword::Record:
-            kind = Kind::Record;
-            break;
-        case Keyword::Label:
-            kind = Kind::Label;
-            break;
-        case Keyword::Group:
-            kind = Kind::Group;
-            break;
-        case Keyword::Equ:
-            kind = Kind::Constant;
-            break;
-        case Keyword::Data:
-            kind = depth > 0 ? Kind::Field : Kind::Variable;
-            break;
-        default:
-            return state;
+    Kind kind = Kind::Label;
+    if (const std::optional<Kind> named = NamedBy(kw2)) {
+        kind = *named;
+    } else {
+        switch (kw2) {
+            case Keyword::Equ:
+                kind = Kind::Constant;
+                break;
+            case Keyword::Data:
+                kind = depth > 0 ? Kind::Field : Kind::Variable;
+                break;
+            default:
+                return state;
+        }
     }
     add(w1, i, kind);
     if (kind == Kind::Struc || kind == Kind::Union) return withDepth(depth + 1);
